@@ -23,6 +23,12 @@ using IMEventSignal = IMSignalOf<IMEvent>;
 using IMMouseSignal = IMSignalOf<IMMouseEvent>;
 using IMKeyboardSignal = IMSignalOf<IMKeyboardEvent>;
 
+// The scroll bar's signal: the event and the bar's new position.
+using IMScrollSignal = boost::signals2::signal_type<
+    long(const IMEvent&, int32_t),
+    boost::signals2::keywords::combiner_type<boost::signals2::last_value<long>>,
+    boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+
 // Emits only when a slot is connected: with no slots there is nothing to
 // combine, and last_value would throw.
 template <class Signal, class Event>
