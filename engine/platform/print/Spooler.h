@@ -1,0 +1,82 @@
+#pragma once
+// The print spooler: which printers there are, which one is the default,
+// the paper each prints on, and the jobs handed to them.
+//
+// Two backends exist. The CUPS backend (cups/) asks the print server that
+// libcups finds (CUPS_SERVER, client.conf, the local scheduler) and is the
+// one the program uses. The headless backend (headless/) keeps a list of
+// printers the test sets up and collects the jobs they are sent.
+//
+// The Win32-shaped calls below all go to the current backend:
+//
+//   for (const PrinterInfo2& p : EnumPrintersW(PRINTER_ENUM_LOCAL)) ...
+//   GetProfileStringW(u"windows", u"device", u",,,")  // "<default>,winspool,CUPS:"
+//   std::unique_ptr<PrinterDC> dc = CreateDCW(u"Office");  // null: no such printer
+//   ... StartDocW, StartPage, TextOutW, EndPage, EndDoc on the dc (PrinterDC.h)
+//   DeleteDC(std::move(dc));
+//
+// None of them ever throws or ends the program: a missing server, an
+// unknown printer or a refused job come back as an empty list, a null
+// device context or SP_ERROR, with one debug line for what went wrong.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/print/PrintTypes.h"
+
+namespace platform {
+
+class PrinterDC;
+
+class SpoolerBackend {
+ public:
+  SpoolerBackend() = default;
+  SpoolerBackend(const SpoolerBackend&) = delete;
+  SpoolerBackend& operator=(const SpoolerBackend&) = delete;
+  virtual ~SpoolerBackend() = default;
+
+  // The printers in the spooler's order; empty when there is no server or
+  // it has no queues.
+  virtual std::vector<PrinterInfo2> Printers() = 0;
+  // The paper of the printer named `printer`; nothing when there is no such
+  // printer (or no server to ask).
+  virtual std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) = 0;
+
+  // What became of a job handed to the spooler: its id (> 0) once the
+  // spooler has the whole document, or 0 and why not.
+  struct Submission {
+    int jobId = 0;
+    std::u16string problem;
+  };
+  // Spools one job of one PDF document titled `title` to `printer`.
+  virtual Submission Submit(std::u16string_view printer, std::u16string_view title,
+                            std::string_view pdf) = 0;
+};
+
+// The backend the calls below use: the one installed last, or else CUPS.
+std::shared_ptr<SpoolerBackend> CurrentSpoolerBackend();
+// Installs `backend`; null goes back to CUPS. Device contexts made on the
+// previous backend keep it alive and keep spooling to it.
+void InstallSpoolerBackend(std::shared_ptr<SpoolerBackend> backend);
+
+// The printers of this machine, in the spooler's order. Only
+// PRINTER_ENUM_LOCAL is known; any other flags give an empty list.
+std::vector<PrinterInfo2> EnumPrintersW(uint32_t flags);
+
+// The one profile entry this system keeps: section "windows", key "device"
+// (both in any case) is "<default printer>,winspool,CUPS:". Any other
+// entry, or no default printer, gives `defaultValue`.
+std::u16string GetProfileStringW(std::u16string_view section, std::u16string_view key,
+                                 std::u16string_view defaultValue);
+
+// A device context for the printer named `device`, on its default paper
+// and resolution (PrinterDC.h). Null when there is no such printer or its
+// font cannot be made.
+std::unique_ptr<PrinterDC> CreateDCW(std::u16string_view device);
+// Deletes the device context. A document still open is dropped unspooled.
+void DeleteDC(std::unique_ptr<PrinterDC> dc);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The spooler backend the program prints through: the queues of the print
+// server libcups finds (CUPS_SERVER, client.conf, else the local
+// scheduler), their default paper and resolution as the server reports
+// them, and jobs of one PDF document each.
+//
+// The server is asked afresh each time, so queues added or removed while
+// the program runs are seen. libcups never asks for a password here: a
+// server that wants one refuses the job instead of waiting on a terminal.
+
+#include "engine/platform/print/Spooler.h"
+
+namespace platform::print {
+
+class CupsSpooler final : public SpoolerBackend {
+ public:
+  std::vector<PrinterInfo2> Printers() override;
+  std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
+  Submission Submit(std::u16string_view printer, std::u16string_view title,
+                    std::string_view pdf) override;
+};
+
+}  // namespace platform::print

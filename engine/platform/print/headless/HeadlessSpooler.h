@@ -1,0 +1,55 @@
+#pragma once
+// A spooler for tests: the printers are the ones the test adds, and every
+// job they are sent is kept, its PDF in memory and, for a printer given an
+// output path, also written there. A printer can be told to take no jobs.
+// Thread-safe.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/print/Spooler.h"
+
+namespace platform {
+
+class HeadlessSpooler final : public SpoolerBackend {
+ public:
+  struct Printer {
+    std::u16string name;
+    PaperSetup paper;
+    bool acceptsJobs = true;
+    std::filesystem::path output;  // empty: the PDF is only kept in memory
+  };
+  struct Job {
+    int id = 0;
+    std::u16string printer;
+    std::u16string title;
+    std::string pdf;
+  };
+
+  // Printers are listed in the order they were added; adding a name that
+  // is there replaces that printer.
+  void AddPrinter(Printer printer);
+  void RemovePrinter(std::u16string_view name);
+  // The default printer; empty for none.
+  void SetDefault(std::u16string_view name);
+  void SetAcceptsJobs(std::u16string_view name, bool accepts);
+  std::vector<Job> Jobs() const;
+
+  std::vector<PrinterInfo2> Printers() override;
+  std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
+  Submission Submit(std::u16string_view printer, std::u16string_view title,
+                    std::string_view pdf) override;
+
+ private:
+  Printer* Find(std::u16string_view name);
+
+  mutable std::mutex mutex_;
+  std::vector<Printer> printers_;
+  std::u16string default_;
+  std::vector<Job> jobs_;
+};
+
+}  // namespace platform
