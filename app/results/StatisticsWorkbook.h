@@ -11,6 +11,7 @@
 // carry. Folders are the file system's own and stay as they are.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +27,10 @@ class DOMDocument;
 class DOMElement;
 class DOMImplementationLS;
 XERCES_CPP_NAMESPACE_END
+
+namespace platform {
+class PrinterDC;
+}
 
 class StatisticsWorkbook {
  public:
@@ -73,9 +78,20 @@ class StatisticsWorkbook {
   std::u16string GetPath() const;
 
   // The pupil's rows, oldest first, each as the texts of its cells in order;
-  // an empty row has none. Printing puts these on paper, one line per row:
-  // Print (device context, header) is meant to lay them out beside this.
+  // an empty row has none.
   std::vector<std::vector<std::u16string>> Rows() const;
+
+  // Prints the statistics as one document "Print1: Printing" on `dc` in its
+  // default font (WorkbookPrint.cpp): the header's captions and values, one
+  // line each in the map's order, a blank line, then one line per row with
+  // its cells side by side, each column starting at half the page or one
+  // margin past the text before it, whichever lies further right; a page
+  // ends before a line would come within one line of its bottom. A page
+  // that would hold only blank lines is not started. True once the
+  // document is with the spooler; false, and nothing printed, without a
+  // device context, when the worksheet has no table, or when the printer
+  // refuses it.
+  bool Print(platform::PrinterDC* dc, const std::map<std::u16string, std::u16string>& header) const;
 
  private:
   results::XercesPtr<xercesc::DOMDocument> Load();

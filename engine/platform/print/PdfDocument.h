@@ -55,8 +55,8 @@ class PdfDocument {
   // units of `dotsPerInch` whose origin lies `offsetX`, `offsetY` units from
   // the sheet's top-left corner. Null when cairo cannot start one.
   static std::unique_ptr<PdfDocument> Begin(double widthPoints, double heightPoints,
-                                            int32_t dotsPerInch, int32_t offsetX,
-                                            int32_t offsetY, std::string_view title);
+                                            int32_t dotsPerInch, int32_t offsetX, int32_t offsetY,
+                                            std::string_view title);
   PdfDocument(Key, _cairo_surface* surface, std::unique_ptr<std::string> bytes);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;

@@ -56,16 +56,16 @@ struct SIZE {
 // GetDeviceCaps indices. Device units are the printer's dots; the origin
 // is the top-left corner of the printable area.
 enum DeviceCap : int {
-  HORZSIZE = 4,          // printable width, millimetres
-  VERTSIZE = 6,          // printable height, millimetres
-  HORZRES = 8,           // printable width, device units
-  VERTRES = 10,          // printable height, device units
-  LOGPIXELSX = 88,       // device units per inch across
-  LOGPIXELSY = 90,       // device units per inch down
-  PHYSICALWIDTH = 110,   // the whole sheet across, device units
-  PHYSICALHEIGHT = 111,  // the whole sheet down, device units
-  PHYSICALOFFSETX = 112, // from the sheet's left edge to the printable area
-  PHYSICALOFFSETY = 113, // from the sheet's top edge to the printable area
+  HORZSIZE = 4,           // printable width, millimetres
+  VERTSIZE = 6,           // printable height, millimetres
+  HORZRES = 8,            // printable width, device units
+  VERTRES = 10,           // printable height, device units
+  LOGPIXELSX = 88,        // device units per inch across
+  LOGPIXELSY = 90,        // device units per inch down
+  PHYSICALWIDTH = 110,    // the whole sheet across, device units
+  PHYSICALHEIGHT = 111,   // the whole sheet down, device units
+  PHYSICALOFFSETX = 112,  // from the sheet's left edge to the printable area
+  PHYSICALOFFSETY = 113,  // from the sheet's top edge to the printable area
 };
 
 }  // namespace platform

@@ -42,11 +42,11 @@ class PrinterDC {
   // How the device context's units lie on the paper.
   struct Geometry {
     int32_t dotsPerInch = 0;
-    int32_t paperWidth = 0, paperHeight = 0;        // the whole sheet
+    int32_t paperWidth = 0, paperHeight = 0;  // the whole sheet
     int32_t printableWidth = 0, printableHeight = 0;
-    int32_t offsetX = 0, offsetY = 0;  // of the printable area on the sheet
+    int32_t offsetX = 0, offsetY = 0;          // of the printable area on the sheet
     double widthPoints = 0, heightPoints = 0;  // the sheet, for the PDF
-    int32_t fontEm = 0;  // the default font's em height
+    int32_t fontEm = 0;                        // the default font's em height
   };
 
   PrinterDC(Key, std::u16string device, std::shared_ptr<SpoolerBackend> spooler,

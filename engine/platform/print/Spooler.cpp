@@ -121,9 +121,8 @@ std::unique_ptr<PrinterDC> CreateDCW(std::u16string_view device) {
     OutputDebugStringW(u"Printing: no font to print on " + std::u16string(device));
     return nullptr;
   }
-  return std::make_unique<PrinterDC>(PrinterDC::Key{}, std::u16string(device),
-                                     std::move(spooler), geometry, std::move(font),
-                                     std::move(face));
+  return std::make_unique<PrinterDC>(PrinterDC::Key{}, std::u16string(device), std::move(spooler),
+                                     geometry, std::move(font), std::move(face));
 }
 
 void DeleteDC(std::unique_ptr<PrinterDC> dc) { dc.reset(); }

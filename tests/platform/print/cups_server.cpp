@@ -106,8 +106,8 @@ std::string Description(const QueueSpec& queue, const fs::path& filter) {
     ppd << "*OpenUI *" << option << ": PickOne\n*OrderDependency: 10 AnySetup *" << option
         << "\n*Default" << option << ": " << queue.pageSize << "\n";
     for (const Sheet& s : sheets) {
-      ppd << "*" << option << " " << s.name << "/" << s.name << ": \"<</PageSize[" << s.width
-          << " " << s.height << "]>>setpagedevice\"\n";
+      ppd << "*" << option << " " << s.name << "/" << s.name << ": \"<</PageSize[" << s.width << " "
+          << s.height << "]>>setpagedevice\"\n";
     }
     ppd << "*CloseUI: *" << option << "\n";
   }
@@ -123,8 +123,8 @@ std::string Description(const QueueSpec& queue, const fs::path& filter) {
   }
   if (queue.dotsPerInch > 0) {
     ppd << "*OpenUI *Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-        << "*DefaultResolution: " << queue.dotsPerInch << "dpi\n*Resolution "
-        << queue.dotsPerInch << "dpi/" << queue.dotsPerInch << " DPI: \"\"\n"
+        << "*DefaultResolution: " << queue.dotsPerInch << "dpi\n*Resolution " << queue.dotsPerInch
+        << "dpi/" << queue.dotsPerInch << " DPI: \"\"\n"
         << "*CloseUI: *Resolution\n";
   }
   return ppd.str();
@@ -135,8 +135,8 @@ std::string Description(const QueueSpec& queue, const fs::path& filter) {
 ScopedCupsServerVariable::ScopedCupsServerVariable(const std::string& server) {
   for (const char* name : {"CUPS_SERVER", "LPDEST", "PRINTER"}) {
     const char* value = std::getenv(name);
-    saved_.push_back(Saved{name, value != nullptr ? std::optional<std::string>(value)
-                                                  : std::nullopt});
+    saved_.push_back(
+        Saved{name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
     ::unsetenv(name);
   }
   ::setenv("CUPS_SERVER", server.c_str(), 1);
@@ -164,8 +164,8 @@ CupsServer::CupsServer() {
   folder_ = pattern;
   socket_ = (folder_ / "cups.sock").string();
   if (::access(kScheduler, X_OK) != 0) {
-    problem_ = std::string(kScheduler) +
-               " is missing: install the CUPS scheduler (tools/install-deps.sh)";
+    problem_ =
+        std::string(kScheduler) + " is missing: install the CUPS scheduler (tools/install-deps.sh)";
     return;
   }
   WriteConfiguration();
@@ -214,8 +214,8 @@ void CupsServer::WriteConfiguration() {
   fs::permissions(folder_ / "filters", open);
   WriteText(folder_ / "filters" / "pdf-copy",
             "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n", open);
-  WriteText(folder_ / "filters" / "pdf-fail",
-            "#!/bin/sh\necho 'ERROR: out of order' >&2\nexit 1\n", open);
+  WriteText(folder_ / "filters" / "pdf-fail", "#!/bin/sh\necho 'ERROR: out of order' >&2\nexit 1\n",
+            open);
 
   const fs::path& f = folder_;
   std::ostringstream files;
@@ -249,8 +249,8 @@ bool CupsServer::AddQueue(const QueueSpec& queue) {
   WriteText(ppd, Description(queue, filter),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
-  return Run({kAdmin, "-p", queue.name, "-E", "-v", "file://" + OutputOf(queue.name).string(),
-              "-P", ppd.string()});
+  return Run({kAdmin, "-p", queue.name, "-E", "-v", "file://" + OutputOf(queue.name).string(), "-P",
+              ppd.string()});
 }
 
 bool CupsServer::SetDefault(const std::string& name) { return Run({kAdmin, "-d", name}); }
@@ -277,8 +277,8 @@ std::vector<JobRecord> CupsServer::Jobs(const std::string& name) const {
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
   std::vector<JobRecord> records;
   for (int i = 0; i < count; ++i) {
-    records.push_back(JobRecord{jobs[i].id, jobs[i].title ? jobs[i].title : "",
-                                static_cast<int>(jobs[i].state)});
+    records.push_back(
+        JobRecord{jobs[i].id, jobs[i].title ? jobs[i].title : "", static_cast<int>(jobs[i].state)});
   }
   cupsFreeJobs(count, jobs);
   std::sort(records.begin(), records.end(),

@@ -38,9 +38,7 @@ class CupsSpoolerTest : public ::testing::Test {
     // The program's own backend, whatever another test installed.
     platform::InstallSpoolerBackend(nullptr);
   }
-  void AddQueue(const QueueSpec& queue) {
-    ASSERT_TRUE(server.AddQueue(queue)) << server.Problem();
-  }
+  void AddQueue(const QueueSpec& queue) { ASSERT_TRUE(server.AddQueue(queue)) << server.Problem(); }
   // One page with one line on `dc`; EndDoc's answer.
   static int PrintLine(PrinterDC& dc, std::u16string_view text) {
     if (dc.StartDocW(DocInfo{u"Print1: Printing"}) <= 0) return SP_ERROR;
@@ -75,8 +73,7 @@ TEST_F(CupsSpoolerTest, ListsTheQueuesInTheServersOrderWithTheDefaultMarked) {
   EXPECT_EQ(printers[0].status, platform::PRINTER_STATUS_PAUSED);
   EXPECT_EQ(printers[1].status | printers[2].status, 0u);
   EXPECT_EQ(printers[2].driverName, u"PDF copy");
-  EXPECT_EQ(platform::GetProfileStringW(u"windows", u"device", u",,,"),
-            u"Library,winspool,CUPS:");
+  EXPECT_EQ(platform::GetProfileStringW(u"windows", u"device", u",,,"), u"Library,winspool,CUPS:");
 }
 
 TEST_F(CupsSpoolerTest, NoServerOrNoQueueGivesAnEmptyListAndNoDeviceContext) {

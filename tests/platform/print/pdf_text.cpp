@@ -55,18 +55,16 @@ std::vector<PdfPage> ReadWords(const std::filesystem::path& pdf) {
 std::vector<std::vector<std::string>> LayoutLines(const std::filesystem::path& pdf) {
   const std::string text = Output("pdftotext -layout " + Quoted(pdf) + " - 2>/dev/null");
   std::vector<std::vector<std::string>> pages;
-  std::istringstream sheets(text);
-  // pdftotext ends every page with a form feed.
-  for (std::string sheet; std::getline(sheets, sheet, '\f');) {
+  // pdftotext ends every page, a blank one too, with a form feed.
+  for (size_t start = 0, end = text.find('\f'); end != std::string::npos;
+       start = end + 1, end = text.find('\f', start)) {
     std::vector<std::string>& lines = pages.emplace_back();
-    std::istringstream in(sheet);
+    std::istringstream in(text.substr(start, end - start));
     for (std::string line; std::getline(in, line);) {
       line.erase(line.find_last_not_of(' ') + 1);
       lines.push_back(line);
     }
   }
-  // What follows the last form feed is no page.
-  if (!pages.empty() && pages.back().empty()) pages.pop_back();
   return pages;
 }
 

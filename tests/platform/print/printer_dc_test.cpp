@@ -76,8 +76,8 @@ TEST_F(PrinterDCTest, DeviceUnitsAreThePrintersDotsOnItsDefaultPaper) {
       {"Letter at 600 dpi", Letter(600), 600, 5100, 6600, 5100, 6600, 0, 0},
       // A quarter-inch strip all round is 75 dots at 300 dpi.
       {"Letter with margins", Letter(0, 635), 300, 2400, 3150, 2550, 3300, 75, 75},
-      {"an impossible resolution", PaperSetup{21000, 29700, 0, 0, 0, 0, 1'000'000}, 300, 2480,
-       3508, 2480, 3508, 0, 0},
+      {"an impossible resolution", PaperSetup{21000, 29700, 0, 0, 0, 0, 1'000'000}, 300, 2480, 3508,
+       2480, 3508, 0, 0},
       {"no sheet at all", PaperSetup{0, -5, 0, 0, 0, 0, 300}, 300, 2480, 3508, 2480, 3508, 0, 0},
       {"margins wider than the sheet", Letter(300, 20000), 300, 2550, 3300, 2550, 3300, 0, 0},
   };

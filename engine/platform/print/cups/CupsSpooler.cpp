@@ -152,8 +152,7 @@ SpoolerBackend::Submission CupsSpooler::Submit(std::u16string_view printer,
   }
   for (size_t at = 0; at < pdf.size(); at += kPiece) {
     const size_t length = std::min(kPiece, pdf.size() - at);
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data() + at, length) !=
-        HTTP_STATUS_CONTINUE) {
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data() + at, length) != HTTP_STATUS_CONTINUE) {
       const std::u16string problem = LastError();
       cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());  // reads the server's answer
       return abandon(problem);
