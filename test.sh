@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sound tests under ThreadSanitizer and
 # runs them, then builds the whole project once with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test. The last lines are
-# CTest's summary of the whole suite.
+# UndefinedBehaviorSanitizer and runs every test, and last runs each
+# fuzzer for a bounded time (fuzz/run_fuzzers.sh, about five minutes in
+# all). The last lines are one per fuzzer, after CTest's summary of the
+# whole suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -28,3 +30,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE=ON \
   -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The readers of pictures, sounds, cartoons, workbooks and resource
+# modules under libFuzzer, two at a time; any fault fails the run.
+bash fuzz/run_fuzzers.sh

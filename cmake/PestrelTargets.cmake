@@ -6,6 +6,20 @@ if(PESTREL_SANITIZE AND PESTREL_SANITIZE_THREAD)
   message(FATAL_ERROR "PESTREL_SANITIZE and PESTREL_SANITIZE_THREAD need separate builds")
 endif()
 
+if(PESTREL_FUZZ AND (PESTREL_SANITIZE OR PESTREL_SANITIZE_THREAD))
+  message(FATAL_ERROR "PESTREL_FUZZ brings its own sanitizers; build it apart from the others")
+endif()
+if(PESTREL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "PESTREL_FUZZ needs clang: CC=clang-14 CXX=clang++-14")
+endif()
+
+# Every file of the fuzz build carries libFuzzer's coverage hooks; only the
+# fuzzers themselves link its main (fuzz/CMakeLists.txt).
+if(PESTREL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(PESTREL_SANITIZE)
   set(PESTREL_SANITIZER_FLAGS
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

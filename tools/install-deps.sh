@@ -13,6 +13,8 @@ packages=(
   libfontconfig-dev fonts-liberation2 libcups2-dev libcairo2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-xkb-utils gnumeric
+  # the fuzzers: clang with libFuzzer and the sanitizer runtimes
+  clang-14 libclang-rt-14-dev
   # the printing tests start a print server of their own and read its PDFs
   cups-daemon cups-client poppler-utils
 )

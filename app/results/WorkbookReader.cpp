@@ -1,6 +1,7 @@
 #include "app/results/WorkbookReader.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -57,6 +58,11 @@ ParsedWorkbook ParseWorkbook(std::string_view bytes, const char16_t* sourceId) {
   try {
     parser.parse(source);
   } catch (const xercesc::XMLException& e) {
+    return {nullptr, e.getMessage()};
+  } catch (const xercesc::DOMException& e) {
+    // The parser builds the document as it reads, and the document refuses
+    // some of what a damaged file declares (an XML version other than 1.0
+    // or 1.1, for one) by throwing.
     return {nullptr, e.getMessage()};
   } catch (const xercesc::OutOfMemoryException&) {
     return {nullptr, u"out of memory"};

@@ -40,6 +40,8 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   void OnMouseButton(const IMMouseEvent& e) override;
   void OnMouseLeave(const IMMouseEvent& e) override;
   void OnKeyboard(const IMKeyboardEvent& e) override;
+  // The view's Draw() stays callable beside the tree's Draw(e).
+  using IMViewControl<IMEmptyView>::Draw;
   void Draw(const IMEvent& e) override;
   void Update(const IMEvent& e) override;
   long OnClose(const IMEvent& e) override;

@@ -115,6 +115,16 @@ void IMTheoraDecoder::ReadRemainingHeaders() {
 }
 
 void IMTheoraDecoder::StartDecoder() {
+  // Both the coded size (which the decoder's buffers take) and the shown
+  // one (which the textures take).
+  const theora_info& header = *info.get();
+  const auto tooLarge = [](ogg_uint32_t side) {
+    return side > static_cast<ogg_uint32_t>(kMaxVideoSide);
+  };
+  if (tooLarge(header.width) || tooLarge(header.height) || tooLarge(header.frame_width) ||
+      tooLarge(header.frame_height)) {
+    Fail("error during theora_decode_header (corrupt stream)");
+  }
   // Three accepted headers make a decoder unless their values contradict
   // each other, which is a corrupt header as well.
   if (!decoder.Begin([this](theora_state* s) { return theora_decode_init(s, info.get()); })) {

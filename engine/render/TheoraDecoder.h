@@ -16,7 +16,8 @@
 //                                  headers, or it holds no Theora stream
 //   "error during ogg_stream_init", "error during ogg_stream_pagein",
 //   "error during ogg_stream_packetout"   (a missing piece in the headers),
-//   "error during theora_decode_header (corrupt stream)",
+//   "error during theora_decode_header (corrupt stream)" (also for a
+//                                  picture wider or taller than kMaxVideoSide),
 //   "error during theora_decode_packetin...", "error during theora_decode_YUVout..."
 // The decoder is left half-read after a throw; Open or Rewind starts over.
 
@@ -27,6 +28,12 @@
 
 #include "engine/render/LibraryState.h"
 #include "engine/render/Yuv420Converter.h"
+
+// Streams whose coded picture is wider or taller than this are refused
+// before the decoder and the textures are made: the program's cartoons are
+// 320 x 240, and a damaged header must not ask for gigabytes of frame
+// buffers or minutes of decoding per picture.
+constexpr int32_t kMaxVideoSide = 2048;
 
 class IMTheoraDecoder {
  public:

@@ -87,8 +87,8 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // 0 on success, 1 when the device cannot be created. Throws
   // std::runtime_error when there is no device service or display mode.
   int InitDevice(bool windowed, int32_t width, int32_t height, int32_t refreshRate);
-  bool CheckDeviceLost();
-  bool RestoreDevice();
+  bool CheckDeviceLost() override;
+  bool RestoreDevice() override;
   // A texture of at least width x height (each rounded up to a power of
   // two); null on failure. Throws std::bad_alloc when video memory is
   // exhausted.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -299,6 +301,23 @@ TEST_F(TheoraStreamTest, BrokenStreamsThrowTheirMessageAndLeaveAViewThatWaitsFor
   const Bytes refusedPicture =
       videotest::MakePage(serial, 3, false, Bytes(120, 0xFF));  // a header bit, not a picture
   const Bytes otherCodec = {0x01, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 2, 0x44, 0xAC, 0, 0};
+  // The identification header claiming a picture of `macroblocks` (16
+  // pixels each) across and down: a damaged size must not make the decoder
+  // and textures ask for gigabytes.
+  const auto sized = [&](uint16_t across, uint16_t down) {
+    Bytes page = pages[0];
+    uint8_t* size = page.data() + videotest::BodyOffset(page) + 10;
+    const uint32_t width = across * 16u, height = down * 16u;
+    const uint8_t fields[] = {static_cast<uint8_t>(across >> 8), static_cast<uint8_t>(across),
+                              static_cast<uint8_t>(down >> 8),   static_cast<uint8_t>(down),
+                              static_cast<uint8_t>(width >> 16), static_cast<uint8_t>(width >> 8),
+                              static_cast<uint8_t>(width),       static_cast<uint8_t>(height >> 16),
+                              static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                              0,                                 0};
+    std::copy(std::begin(fields), std::end(fields), size);
+    videotest::FixChecksum(page);
+    return videotest::Join(Cat({{page}, Pages(1, 10)}));
+  };
 
   struct Case {
     const char* what;
@@ -322,6 +341,12 @@ TEST_F(TheoraStreamTest, BrokenStreamsThrowTheirMessageAndLeaveAViewThatWaitsFor
        "error during ogg_stream_pagein"},
       {"a corrupt comment header",
        videotest::Join(Cat({Pages(0, 1), {corruptComment}, Pages(2, 10)})),
+       "error during theora_decode_header (corrupt stream)"},
+      {"a picture of 65 520 x 65 520", sized(4095, 4095),
+       "error during theora_decode_header (corrupt stream)"},
+      {"a picture of 1 048 560 x 16", sized(65535, 1),
+       "error during theora_decode_header (corrupt stream)"},
+      {"a picture of 2 064 x 240", sized(129, 15),
        "error during theora_decode_header (corrupt stream)"},
       {"a first picture the decoder refuses",
        videotest::Join(Cat({Pages(0, 3), {refusedPicture}, Pages(4, 10)})),

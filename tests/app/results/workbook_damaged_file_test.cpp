@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(WorkbookFixtures, WorkbookDamagedFileTest,
                                            "external-entity-absolute.xls", "external-dtd.xls",
                                            "parameter-entity.xls", "document-type.xls",
                                            "entity-expansion.xls", "other-root.xls",
-                                           "binary-spreadsheet.xls"),
+                                           "binary-spreadsheet.xls", "unknown-xml-version.xls"),
                          [](const auto& info) {
                            std::string name = info.param;
                            name = name.substr(0, name.find('.'));
