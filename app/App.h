@@ -1,11 +1,12 @@
 #pragma once
-// App, the colouring game: the picture, the palette, the paint rules,
-// completion and the game screen.
+// App, the colouring game on the series' shell IMApp<App>: the picture, the
+// palette, the paint rules, completion and the game screen.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "app/IMApp.h"
 #include "app/PictureTables.h"
 #include "engine/gui/AnimationBase.h"
 #include "engine/gui/DialogBase.h"
@@ -30,12 +31,15 @@ class WrongPaintBlink : public IMAnimationBase<IMSequenceView> {
   std::function<void()> gone;
 };
 
-class App {
+class App : public IMApp<App> {
  public:
   App();
   virtual ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+
+  // The game's one screen, "Dialog1".
+  void RegisterScreens() override;
 
   // --- Paint rules ------------------------------------------------------
   // Selects paint 0..9 and gives the brush its look.
@@ -58,9 +62,6 @@ class App {
   long EnterGameScreen(const IMMouseEvent&);
   long LeaveGameScreen(const IMMouseEvent&);
   void UpdateBrushLook();
-
-  // The finished picture's reward, over `screen`: the shell's.
-  virtual void ShowReward(IMDialogBase* screen) = 0;
 
   // --- State ------------------------------------------------------------
   int selectedPaint = game::kWhite;

@@ -27,8 +27,6 @@ constexpr int32_t kBrushOffsetY = 37;
 
 }  // namespace
 
-App::App() = default;
-
 App::~App() { platform::ShowCursor(true); }
 
 void App::BuildGameScreen(IMDialogBase* screen) {

@@ -1,0 +1,22 @@
+// The program a pupil runs: the colouring book on the series' shell, from
+// the start screen to the end screen.
+
+#include <cstdio>
+
+#include "app/App.h"
+#include "app/ShellSingleInstance.h"
+
+int main() {
+  const std::u16string title = u"Игра «Пестрель»";
+  // Before the window, and before the workbook is read.
+  const shell::SingleInstanceLock lock(title);
+  if (lock.HeldElsewhere()) {
+    std::fprintf(stderr, "pestrel: the program is already running; this copy stops.\n");
+    return 0;
+  }
+  App* app = IMApp<App>::Instance(title, false);
+  app->ShowStartScreen();
+  RunMessageLoop(app->window);
+  IMApp<App>::Release();
+  return 0;
+}

@@ -1,0 +1,42 @@
+#include "app/results/EndScreen.h"
+
+namespace shell {
+
+namespace {
+
+void MakeUnavailable(Button* button) {
+  button->Disable();
+  button->colour = kUnavailableTint;
+  button->SetDirty(true);
+}
+
+}  // namespace
+
+EndScreenParts BuildEndScreen(IMDialogBase* window, const EndScreenTexts& texts,
+                              bool hasStatistics) {
+  EndScreenParts parts;
+  IMDialogBase* screen = AddSeriesScreen(window);
+  parts.screen = screen;
+  AddCentredText(screen, 150, u"ЗАДАНИЕ ВЫПОЛНЕНО", 24);
+
+  AddText(screen, 30, 250, u"Номер ЦОР:", 18, true);
+  AddText(screen, 135, 250, texts.exerciseNumber, 18);
+  AddText(screen, 30, 300, u"Название:", 18, true);
+  AddText(screen, 135, 300, texts.exerciseTitle, 18);
+  AddText(screen, 30, 350, u"Ученик:", 18, true);
+  AddText(screen, 135, 350, texts.pupilName, 18);
+  AddText(screen, 30, 465, u"Статистика:", 18, true);
+
+  parts.print = AddSkinButton(screen, 30, 490, u"PrintButton");
+  parts.saveAs = AddSkinButton(screen, 128, 490, u"SaveAsButton");
+  if (!hasStatistics) {
+    MakeUnavailable(parts.print);
+    MakeUnavailable(parts.saveAs);
+  }
+  parts.retry = AddSkinButton(screen, 535, 490, u"RetryButton");
+  parts.close = AddSkinButton(screen, 660, 490, u"CloseButton");
+  parts.exit = AddExitButton(screen);
+  return parts;
+}
+
+}  // namespace shell
