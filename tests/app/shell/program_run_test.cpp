@@ -1,0 +1,248 @@
+// Whole runs of the program, from the start screen to the end screen and
+// the statistics file, driven only by window messages.
+
+#include <gmock/gmock.h>
+
+#include <array>
+
+#include "app/results/LocalTimeText.h"
+#include "app/results/StatisticsCaptions.h"
+#include "tests/app/shell/shell_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+void ProgramFixture::PaintEverything() {
+  using namespace game;
+  IMDialogBase* screen = app->gameScreen;
+  ASSERT_NE(screen, nullptr);
+  const auto topmostAt = [screen](POINT p) -> IMControl* {
+    const auto& layers = screen->GetLayers();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+      for (auto c = layer->second.rbegin(); c != layer->second.rend(); ++c) {
+        if ((*c)->HitTest(p.x, p.y)) return *c;
+      }
+    }
+    return nullptr;
+  };
+  // Points that stay the region's once the overlays show, nearest the
+  // middle of the region on a grid.
+  for (IMPicture* overlay : app->overlays) overlay->Show();
+  std::array<std::optional<POINT>, kRegionCount> points;
+  for (int k = 0; k < kRegionCount; ++k) {
+    const RECT r = app->regionPictures[k]->GetRect();
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    int64_t best = 0;
+    for (int32_t y = r.top; y < r.bottom; y += 2) {
+      for (int32_t x = r.left; x < r.right; x += 2) {
+        if (topmostAt(POINT{x, y}) != app->regionPictures[k]) continue;
+        const int64_t d = int64_t{x - centre.x} * (x - centre.x) + int64_t{y - centre.y} * (y - centre.y);
+        if (!points[k] || d < best) {
+          points[k] = POINT{x, y};
+          best = d;
+        }
+      }
+    }
+    ASSERT_TRUE(points[k]) << "region " << k;
+  }
+  for (IMPicture* overlay : app->overlays) overlay->Hide();
+  for (int k = 0; k < kRegionCount; ++k) {
+    const int paint = kRegions[k].shades.front().paint;
+    ClickAt(POINT{kPaints[paint].x + 29, kPaints[paint].y + 29});
+    ClickAt(*points[k]);
+  }
+}
+
+namespace {
+
+class ProgramRun : public ProgramFixture {};
+
+TEST_F(ProgramRun, FromTheStartScreenToTheStatisticsFile) {
+  Start();
+  ASSERT_EQ(Screens().size(), 1u);
+  ASSERT_TRUE(IsStartScreen(TopScreen()));
+  Screenshot("shell-start-screen.png");
+  // F1 on the start screen opens the instruction over it; it is not counted
+  // in the run, which begins only with the game screen.
+  PressKey(VK_F1);
+  PressKey('A');
+
+  ConfirmName(u"Ваня");
+  ASSERT_NE(app->workbook, nullptr);
+  EXPECT_EQ(app->pupilName, u"Ваня");
+  EXPECT_TRUE(app->instructionRunning);
+  // The instruction, skipped with Esc, leads to the game screen.
+  Wait(1000);
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(app->instructionRunning);
+  ASSERT_NE(app->gameScreen, nullptr);
+  EXPECT_EQ(TopScreen(), app->gameScreen);
+  const int64_t gameOpened = platform::CurrentTime();
+  EXPECT_EQ(app->extraInstructionCalls, 0);
+
+  // F1 three times during the game, each repeated instruction closed with
+  // a key; then 75 seconds of colouring.
+  for (int i = 0; i < 3; ++i) {
+    PressKey(VK_F1);
+    EXPECT_TRUE(app->instructionRunning);
+    Wait(500);
+    PressKey(VK_SPACE);
+    EXPECT_FALSE(app->instructionRunning);
+  }
+  EXPECT_EQ(app->extraInstructionCalls, 3);
+  Wait(75'000, 500);
+  PaintEverything();
+  ASSERT_TRUE(std::all_of(app->coloured.begin(), app->coloured.end(), [](bool b) { return b; }));
+
+  // The reward: cloud and cartoon over the finished picture.
+  const auto rewards = Screens();
+  ASSERT_EQ(rewards.size(), 2u);
+  IMDialogBase* reward = rewards.back();
+  Wait(1000);
+  Screenshot("shell-reward.png");
+  Wait(1500);
+  // The cartoon has ended: only the Exit picture is left on the reward.
+  int live = 0;
+  ForEach(reward, [&live](IMControl*) { ++live; });
+  EXPECT_EQ(live, 1);
+  const int64_t rewardEnded = platform::CurrentTime();
+  ClickAt(POINT{760, 30});
+
+  // The end screen, alone: the game screen and its reward have gone.
+  ASSERT_EQ(Screens().size(), 1u);
+  IMDialogBase* end = TopScreen();
+  ASSERT_TRUE(IsEndScreen(end));
+  EXPECT_TRUE(Shows(end, u"Ваня"));
+  EXPECT_TRUE(Shows(end, u"00517"));
+  EXPECT_TRUE(Shows(end, u"Игра «Пестрель»"));
+  EXPECT_TRUE(FindButton(end, u"PrintButton")->IsEnabled());
+  EXPECT_TRUE(FindButton(end, u"SaveAsButton")->IsEnabled());
+  Screenshot("shell-end-screen.png");
+
+  Click(FindButton(end, u"CloseButton"));
+  EXPECT_TRUE(quit);
+  Finish();
+
+  const auto rows = RowsOf(u"Ваня");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_THAT(rows[0], ElementsAre(std::u16string(results::kStartTimeCaption),
+                                   results::FormatStartTime(gameOpened)));
+  EXPECT_THAT(rows[1],
+              ElementsAre(std::u16string(results::kExtraInstructionCallsCaption), u"3"));
+  const std::string seconds = std::to_string(rewardEnded - gameOpened);
+  EXPECT_THAT(rows[2], ElementsAre(std::u16string(results::kTotalSecondsCaption),
+                                   std::u16string(seconds.begin(), seconds.end())));
+  EXPECT_THAT(rows[3], IsEmpty());
+}
+
+TEST_F(ProgramRun, AnEmptyNameRunsWithoutStatisticsAndGreysPrintAndSaveAs) {
+  Start();
+  PressEnter();
+  EXPECT_EQ(app->workbook, nullptr);
+  PressKey(VK_ESCAPE);
+  ASSERT_NE(app->gameScreen, nullptr);
+  PaintEverything();
+  ClickAt(POINT{760, 30});
+  IMDialogBase* end = TopScreen();
+  ASSERT_TRUE(IsEndScreen(end));
+  for (const char16_t* skin : {u"PrintButton", u"SaveAsButton"}) {
+    auto* button = FindButton(end, skin);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsEnabled()) << platform::Utf16ToUtf8(skin);
+    EXPECT_EQ(button->colour, 0xFF808080u);
+    // A click reaches the button and does nothing.
+    int clicks = 0;
+    button->ConnectClicked([&clicks](const IMMouseEvent&) { return ++clicks, 0L; });
+    Click(button);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(TopScreen(), end);
+  }
+  Screenshot("shell-end-screen-no-name.png");
+  // The other buttons work.
+  Click(FindButton(end, u"CloseButton"));
+  EXPECT_TRUE(quit);
+  Finish();
+  EXPECT_FALSE(std::filesystem::exists(StatisticsFile()));
+}
+
+TEST_F(ProgramRun, RetryOnTheEndScreenRunsTheGameAgainTimedFromItsOwnStart) {
+  Start();
+  ConfirmName(u"Оля");
+  PressKey(VK_ESCAPE);
+  PaintEverything();
+  Wait(3000);
+  ClickAt(POINT{760, 30});
+  IMDialogBase* end = TopScreen();
+  ASSERT_TRUE(IsEndScreen(end));
+
+  Click(FindButton(end, u"RetryButton"));
+  ASSERT_EQ(Screens().size(), 1u);
+  ASSERT_TRUE(IsStartScreen(TopScreen()));
+  // The field starts empty.
+  EXPECT_EQ(FindFirst<IMEditBar>(TopScreen())->GetText(), u"");
+  Wait(10'000, 1000);
+  ConfirmName(u"Оля");
+  PressKey(VK_ESCAPE);
+  // The game again, not straight the end screen.
+  EXPECT_EQ(TopScreen(), app->gameScreen);
+  const int64_t secondStart = platform::CurrentTime();
+  Wait(20'000, 1000);
+  PressKey(VK_F12);
+  Click(FindButton(app->exitPrompt, u"CloseButton"));
+  EXPECT_TRUE(quit);
+  Finish();
+
+  // Both runs reach the file: the first one's four rows, then the second
+  // one's start row (it ended before the picture was finished).
+  const auto rows = RowsOf(u"Оля");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[4].back(), results::FormatStartTime(secondStart));
+}
+
+TEST_F(ProgramRun, EnterOnTheEndScreenDoesNothing) {
+  Start();
+  ConfirmName(u"Петя");
+  PressKey(VK_ESCAPE);
+  PaintEverything();
+  ClickAt(POINT{760, 30});
+  IMDialogBase* end = TopScreen();
+  ASSERT_TRUE(IsEndScreen(end));
+  Click(end);  // the end screen takes the keys only once clicked
+  const auto rowsBefore = app->workbook->Rows();
+  PressEnter();
+  PressEnter();
+  EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_EQ(app->workbook->Rows(), rowsBefore);
+}
+
+TEST_F(ProgramRun, ClosingTheWindowThroughTheSystemWritesTheStatisticsToo) {
+  Start();
+  ConfirmName(u"Маша");
+  PressKey(VK_ESCAPE);
+  Post(WM_CLOSE, 0);
+  Step();
+  EXPECT_TRUE(quit);
+  Finish();
+  const auto rows = RowsOf(u"Маша");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].front(), results::kStartTimeCaption);
+}
+
+TEST_F(ProgramRun, ANewPupilAfterRetryKeepsTheFirstPupilsRows) {
+  Start();
+  ConfirmName(u"Коля");
+  PressKey(VK_ESCAPE);
+  PaintEverything();
+  ClickAt(POINT{760, 30});
+  Click(FindButton(TopScreen(), u"RetryButton"));
+  ConfirmName(u"Даша");
+  PressKey(VK_ESCAPE);
+  PaintEverything();
+  ClickAt(POINT{760, 30});
+  Click(FindButton(TopScreen(), u"CloseButton"));
+  Finish();
+  EXPECT_EQ(RowsOf(u"Коля").size(), 4u);
+  EXPECT_EQ(RowsOf(u"Даша").size(), 4u);
+}
+
+}  // namespace
