@@ -32,6 +32,9 @@ void WorkbookFile(Bytes bytes);
 // A resource-only module such as "Animations.dll": parsed, and each item
 // the index names looked up and read.
 void AnimationsModule(Bytes bytes);
+// Keyboard messages, clicks and time into an edit bar and a wrapping text
+// edit on the running program's main window.
+void TextEditKeys(Bytes bytes);
 
 struct Target {
   std::string_view name;  // the fuzzer is fuzz_<name>

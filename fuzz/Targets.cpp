@@ -8,6 +8,7 @@ constexpr Target kTargets[] = {
     {"png", &PngImage},           {"jpeg", &JpegImage},
     {"vorbis", &VorbisSound},     {"theora", &TheoraVideo},
     {"workbook", &WorkbookFile},  {"animations", &AnimationsModule},
+    {"textedit", &TextEditKeys},
 };
 
 }  // namespace

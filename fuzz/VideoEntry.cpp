@@ -1,19 +1,15 @@
-// A Theora cartoon in the video view, as the reward plays it: opened on a
-// running engine, stepped frame by frame, drawn, then sent back to its
+// A Theora cartoon in the video view, as the reward plays it: opened on the
+// running program's engine, stepped frame by frame, drawn, then sent back to its
 // first frame, which decodes it again from the first byte.
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 
-#include "engine/platform/audio/AudioBackend.h"
-#include "engine/platform/audio/headless/HeadlessAudioBackend.h"
-#include "engine/platform/device/DeviceBackend.h"
-#include "engine/platform/device/headless/HeadlessDeviceBackend.h"
-#include "engine/platform/window/headless/HeadlessWindow.h"
 #include "engine/render/TheoraView.h"
 #include "engine/res/ResourceManager.h"
 #include "fuzz/FuzzEntries.h"
+#include "fuzz/HeadlessProgram.h"
 #include "fuzz/Require.h"
 
 namespace fuzz {
@@ -30,21 +26,6 @@ constexpr int64_t kPixelsPerRun = int64_t{kFrames} * 320 * 240;
 int32_t FramesFor(const RECT& picture) {
   const int64_t pixels = std::max<int64_t>(1, int64_t{picture.right} * picture.bottom);
   return static_cast<int32_t>(std::clamp<int64_t>(kPixelsPerRun / pixels, 1, kFrames));
-}
-
-// The engine on the headless window and device, silent, made on the first
-// run and kept for the process (as the program keeps its engine).
-void StartHeadlessEngine() {
-  if (engineInstance) return;
-  auto* window = static_cast<platform::HeadlessWindow*>(
-      platform::InstallWindowBackend(std::make_unique<platform::HeadlessWindow>()));
-  std::string error;
-  Require(window->Create(u"fuzz", 800, 600, false, &error), "the headless window opens");
-  platform::InstallDeviceBackend(std::make_shared<platform::HeadlessDeviceBackend>());
-  auto audio = std::make_shared<platform::HeadlessAudioBackend>();
-  audio->SetDeviceAvailable(false);
-  platform::InstallAudioBackend(audio);
-  IMResourceManager::StartEngine(false);
 }
 
 // Drawn small and over the last frame: the rasteriser's cost grows with
@@ -65,7 +46,7 @@ uint32_t LiveTextures() {
 }  // namespace
 
 void TheoraVideo(Bytes bytes) {
-  StartHeadlessEngine();
+  TheHeadlessProgram();
   const uint32_t before = LiveTextures();
   {
     IMTheoraView view;

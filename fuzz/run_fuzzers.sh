@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-75}
 parallel=${FUZZ_JOBS:-2}
 build=${FUZZ_BUILD:-build/fuzz}
-all=(png jpeg vorbis theora workbook animations)
+all=(png jpeg vorbis theora workbook animations textedit)
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
 

@@ -199,12 +199,16 @@ void StatisticsWorkbook::SetAsideUnreadable(std::u16string_view reason) {
 }
 
 bool StatisticsWorkbook::Serialize(std::string& bytes) const {
-  // The writer's defaults: UTF-8 with an XML declaration and no reformatting,
-  // so the template's separators stay as they are.
+  // The writer's defaults but for the encoding: an XML declaration and no
+  // reformatting, so the template's separators stay as they are.
   const results::XercesPtr<xercesc::DOMLSSerializer> writer(implementation_->createLSSerializer());
   const results::XercesPtr<xercesc::DOMLSOutput> output(implementation_->createLSOutput());
   StringTarget target;
   output->setByteStream(&target);
+  // Always UTF-8. Left to itself the writer takes the encoding a file
+  // declared when it was read, and some of those it cannot write back
+  // faithfully (UTF-7 loses its shifts, and with them the pupil's sheet).
+  output->setEncoding(u"UTF-8");
   try {
     if (!writer->write(document_.get(), output.get())) return false;
   } catch (const xercesc::XMLException&) {

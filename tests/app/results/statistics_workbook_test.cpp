@@ -184,6 +184,26 @@ TEST_F(StatisticsWorkbookTest, AFileASpreadsheetProgramRewroteKeepsAllItHolds) {
   EXPECT_THAT(DebugLines(), IsEmpty());
 }
 
+TEST_F(StatisticsWorkbookTest, AFileInAnotherEncodingIsReadInItAndWrittenBackAsUtf8) {
+  for (const char* file :
+       {"encoding-windows-1251.xls", "encoding-utf-16.xls", "encoding-utf-7.xls"}) {
+    SCOPED_TRACE(file);
+    fs::copy_file(TestData(file), StatisticsFile(), fs::copy_options::overwrite_existing);
+    {
+      StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
+      EXPECT_THAT(workbook.Rows(), ElementsAre(StartRow(u"14-March-2025 09:05")));
+      RecordFinishedRun(workbook, 1, 40);
+      ASSERT_TRUE(workbook.Save());
+    }
+    EXPECT_EQ(ReadFile(StatisticsFile()).rfind(R"(<?xml version="1.0" encoding="UTF-8")", 0), 0u);
+    const std::vector<Row> rows = StatisticsWorkbook(StatisticsPath(), u"Аня").Rows();
+    ASSERT_EQ(rows.size(), 5u) << "the earlier row and the new run, on the pupil's own sheet";
+    EXPECT_EQ(rows[0], StartRow(u"14-March-2025 09:05"));
+    EXPECT_EQ(rows[3], SecondsRow(u"40"));
+  }
+  EXPECT_THAT(DebugLines(), IsEmpty());
+}
+
 TEST_F(StatisticsWorkbookTest, AWorksheetWithoutATableGetsOneForItsRows) {
   WriteFile(StatisticsFile(),
             R"(<?xml version="1.0"?><Workbook><Worksheet ss:Name="Аня"/></Workbook>)");
