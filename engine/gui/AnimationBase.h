@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/gui/MainWindow.h"
 #include "engine/gui/ViewControl.h"
 #include "engine/platform/clock/CurrentClock.h"
 
@@ -44,8 +45,16 @@ class IMAnimationBase : public IMViewControl<V> {
       Finish();
       return;
     }
+    const int64_t frequency = platform::QueryPerformanceFrequency();
     const int64_t elapsed = platform::QueryPerformanceCounter() - startCounter;
-    const int64_t n = elapsed * 60000 / platform::QueryPerformanceFrequency() / framePeriod;
+    const int64_t n = elapsed * 60000 / frequency / framePeriod;
+    // The loop may sleep between passes: ask for one when step n + 1 is
+    // due, the first counter reading at which n as worked out here reaches
+    // it.
+    if (IMWindow* window = GetMainWindow()) {
+      const int64_t next = ((n + 1) * framePeriod * frequency + 59999) / 60000;
+      window->RequestPassBy(startCounter + next);
+    }
     const int64_t target = first + n % span;
     if (target == this->GetFrame()) return;
     if (n <= last - first) {
@@ -76,6 +85,11 @@ class IMAnimationBase : public IMViewControl<V> {
  private:
   void Finish() {
     playing = false;
+    // Whoever looks for the end of the animation on the next pass finds
+    // it there without waiting for input.
+    if (IMWindow* window = GetMainWindow()) {
+      window->RequestPassBy(platform::QueryPerformanceCounter());
+    }
     EmitSignal(Finished, IMEvent(this, kEventGeneric));
   }
 };

@@ -13,6 +13,11 @@
 namespace {
 IMWindow* mainWindow = nullptr;
 
+// The wait after a pass that did something: what it changed may need one
+// more pass (a control it created becomes live, a handler that polls sees
+// it) before the loop can sleep.
+constexpr uint32_t kShortWaitMs = 1;
+
 constexpr uint32_t kGlideMoves = 50;
 constexpr uint32_t kGlideIntervalMs = 20;
 
@@ -77,6 +82,7 @@ void IMWindow::RenderFrame() {
     surface.EndScene();
     surface.Present();
     SetDirty(false);
+    passWorked = true;
   } else {
     ++surface.frameCount;
   }
@@ -194,12 +200,38 @@ void IMWindow::FireDueTimers() {
     const int64_t elapsedMs = std::max<int64_t>(0, (now - timer.last) * 1000 / frequency);
     if (elapsedMs >= static_cast<int64_t>(timer.interval)) {
       timer.last = platform::QueryPerformanceCounter();
+      passWorked = true;
       EmitSignal(timer.fired, IMEvent(this, kEventGeneric));
     }
     it = timers.upper_bound(id);
   }
   firingTimers = false;
   retiredTimers.clear();
+}
+
+void IMWindow::RequestPassBy(int64_t counter) {
+  if (!passDue || counter < *passDue) passDue = counter;
+}
+
+uint32_t IMWindow::IdleWaitMs() const {
+  // While suspended, or while the device is lost (until a paint message
+  // restores it), a dirty tree cannot be drawn, so it asks for nothing.
+  const bool canDraw = !suspended && !CurrentDrawSurface().IsDeviceLost();
+  if (passWorked || (canDraw && IsDirty())) return kShortWaitMs;
+  const int64_t now = platform::QueryPerformanceCounter();
+  const int64_t frequency = platform::QueryPerformanceFrequency();
+  int64_t due = now + int64_t{kLongestWaitMs} * frequency / 1000;
+  if (passDue) due = std::min(due, *passDue);
+  for (const auto& [id, timer] : timers) {
+    // FireDueTimers fires once (now - last) * 1000 / frequency, rounded
+    // down, reaches the interval: at `last` plus the interval in ticks,
+    // rounded up.
+    const int64_t ticks = (int64_t{timer->interval} * frequency + 999) / 1000;
+    if (ticks < due - timer->last) due = timer->last + ticks;
+  }
+  if (due <= now) return 0;
+  // Rounded up, so that the pass after the wait finds the time reached.
+  return static_cast<uint32_t>(((due - now) * 1000 + frequency - 1) / frequency);
 }
 
 void IMWindow::SetCursorPosition(int32_t x, int32_t y) {
@@ -251,12 +283,18 @@ LoopPass RunMessageLoopPass(IMWindow* root) {
     if (IMWindow* window = GetMainWindow()) window->HandleMessage(msg);
     return LoopPass::Message;
   }
-  if (root && !CurrentDrawSurface().IsDeviceLost()) {
+  if (!root) {
+    platform::WaitMessage(kShortWaitMs);
+    return LoopPass::Idle;
+  }
+  root->passWorked = false;
+  root->passDue.reset();
+  if (!CurrentDrawSurface().IsDeviceLost()) {
     root->Update(IMEvent(root, kEventUpdate));
     root->RenderFrame();
   }
-  if (root) root->FireDueTimers();
-  platform::WaitMessage(1);
+  root->FireDueTimers();
+  platform::WaitMessage(root->IdleWaitMs());
   return LoopPass::Idle;
 }
 

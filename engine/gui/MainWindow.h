@@ -8,7 +8,15 @@
 //
 // One pass of the main loop: handle every queued message first; then,
 // when the device is not lost, update the tree and draw a frame if it is
-// dirty; fire the timers that are due; wait at most 1 ms for input.
+// dirty; fire the timers that are due; then wait for input.
+//
+// How long that wait may be: a pass that drew a frame, fired a timer or
+// stepped an animation, or left the tree dirty, is followed by another
+// within 1 ms, as its changes may need one more pass to show. A quiet pass
+// sleeps until the next timer is due or a playing animation's next frame
+// (whichever comes first), at most kLongestWaitMs; input and messages
+// posted from other threads end the sleep at once. An idle screen thus
+// costs a few passes a second, not a thousand.
 
 #include <functional>
 #include <map>
@@ -19,6 +27,13 @@
 
 #include "engine/gui/DialogBase.h"
 #include "engine/platform/window/Window.h"
+
+class IMWindow;
+// What one pass of the main loop did.
+enum class LoopPass { Message, Idle, Quit };
+// One pass: a message handled, or (queue empty) update, frame, timers and
+// the wait for input; Quit when the quit message was taken.
+LoopPass RunMessageLoopPass(IMWindow* root);
 
 class IMTimer {
  public:
@@ -79,8 +94,29 @@ class IMWindow : public IMDialogBase {
 
   bool IsSuspended() const { return suspended; }
 
+  // Asks for the next pass to come no later than the performance-counter
+  // reading `counter`. What steps itself by the clock rather than by a
+  // timer (a playing animation) asks for its next step here from its
+  // update; the request holds for the wait after the pass it is made in.
+  void RequestPassBy(int64_t counter);
+
+  // The longest a quiet pass waits: the pointer leaving the window, which
+  // only the pass's own polling notices where the desktop does not say so,
+  // is noticed within this.
+  static constexpr uint32_t kLongestWaitMs = 250;
+
  private:
+  friend LoopPass RunMessageLoopPass(IMWindow* root);
+
+  // How long the pass now ending may wait for input, in milliseconds.
+  uint32_t IdleWaitMs() const;
+
   bool suspended = false;
+  // What the current idle pass did: a frame drawn, a timer fired or a
+  // step requested that is due at once.
+  bool passWorked = false;
+  // The earliest counter reading asked for by RequestPassBy in this pass.
+  std::optional<int64_t> passDue;
   uint32_t nextTimerId = 0;
   std::map<uint32_t, std::unique_ptr<IMTimer>> timers;
   // Timers removed while timers fire: their signal may be the one emitting,
@@ -98,10 +134,5 @@ IMWindow* GetMainWindow();
 // process prints one line saying why and exits with code 1.
 IMWindow* CreateMainWindow(const std::u16string& title, std::optional<RECT> rect, bool windowed);
 
-// What one pass of the main loop did.
-enum class LoopPass { Message, Idle, Quit };
-// One pass: a message handled, or (queue empty) update, frame, timers and
-// the short wait; Quit when the quit message was taken.
-LoopPass RunMessageLoopPass(IMWindow* root);
 // Runs passes until the quit message arrives; returns 0.
 int RunMessageLoop(IMWindow* root);

@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "engine/gui/AnimationBase.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/clock/ManualClock.h"
 #include "engine/platform/debug/DebugOutput.h"
 #include "engine/platform/device/headless/HeadlessDeviceBackend.h"
 #include "engine/platform/window/headless/HeadlessWindow.h"
+#include "engine/render/SequenceView.h"
 #include "engine/res/ResourceManager.h"
 
 using ::testing::ElementsAre;
@@ -361,6 +365,164 @@ TEST_F(MainLoop, MessagePostedFromAnotherThreadArrives) {
   poster.join();
   Step();
   EXPECT_THAT(seen, ElementsAre(42u));
+}
+
+// How long a pass waits for input after it. A pass that did something is
+// followed by another within a millisecond; a quiet one sleeps until the
+// next timer is due, at most the longest wait.
+TEST_F(MainLoop, AQuietPassSleepsUntilTheNextTimerIsDue) {
+  const uint32_t longest = IMWindow::kLongestWaitMs;
+  Step();  // the first paint draws a frame
+  EXPECT_EQ(window->LastWaitTimeout(), 1u);
+  Step();
+  EXPECT_EQ(window->LastWaitTimeout(), longest);  // nothing to wait for
+
+  int fired = 0;
+  const uint32_t slow = root->AddTimer(longest + 500);
+  root->ConnectTimer(slow, [&](const IMEvent&) { return ++fired; });
+  const uint32_t fast = root->AddTimer(120);
+  root->ConnectTimer(fast, [&](const IMEvent&) { return ++fired; });
+  struct Case {
+    int advanceMs;
+    uint32_t wait;
+    int fired;
+  } cases[] = {
+      {0, 120, 0},    // the fast timer is due first
+      {100, 20, 0},   // ... and nearer now
+      {20, 1, 1},     // it fired: one more pass soon
+      {0, 120, 1},    // its next period runs from that firing
+      {120, 1, 2},
+      {0, 120, 2},
+  };
+  for (const Case& c : cases) {
+    clock.Advance(c.advanceMs);
+    Step();
+    EXPECT_EQ(window->LastWaitTimeout(), c.wait) << "at " << platform::timeGetTime();
+    EXPECT_EQ(fired, c.fired) << "at " << platform::timeGetTime();
+  }
+  root->RemoveTimer(fast);
+  Step();
+  EXPECT_EQ(window->LastWaitTimeout(), longest);
+  // The slow timer, due at longest + 500 ms, caps the wait once it is
+  // nearer than the longest wait: 240 ms have passed, 400 more now.
+  clock.Advance(400);
+  Step();
+  EXPECT_EQ(window->LastWaitTimeout(), longest + 500u - 640u);
+}
+
+TEST_F(MainLoop, AChangedTreeIsDrawnOnThePassAfterAndASuspendedOneSleeps) {
+  auto* child = new Leaf(root, 0);
+  child->SetRect({0, 0, 10, 10});
+  Step();
+  Step();
+  ASSERT_EQ(window->LastWaitTimeout(), IMWindow::kLongestWaitMs);
+  // A timer's handler changes the tree after the frame was drawn: the
+  // pass after it comes at once and draws.
+  const uint32_t id = root->AddTimer(50);
+  root->ConnectTimer(id, [&](const IMEvent&) {
+    child->SetRect({5, 5, 15, 15});
+    return 0L;
+  });
+  const int presents = device->PresentCount();
+  clock.Advance(50);
+  Step();
+  EXPECT_EQ(window->LastWaitTimeout(), 1u);
+  EXPECT_EQ(device->PresentCount(), presents);
+  root->RemoveTimer(id);
+  Step();
+  EXPECT_EQ(device->PresentCount(), presents + 1);
+
+  // Minimised, a dirty tree cannot be drawn and asks for no pass.
+  Post(WM_SIZE, SIZE_MINIMIZED);
+  child->SetRect({0, 0, 10, 10});
+  Step();
+  EXPECT_TRUE(root->IsDirty());
+  EXPECT_EQ(window->LastWaitTimeout(), IMWindow::kLongestWaitMs);
+}
+
+// Frames 40 ms apart: every pass steps the animation, and a quiet pass
+// sleeps only until its next frame is due.
+TEST_F(MainLoop, APlayingAnimationKeepsThePassesToItsFrames) {
+  auto* animation = new IMAnimationBase<IMSequenceView>(root, 0);
+  for (const char16_t* name : {u"a", u"b", u"c"}) {
+    engineInstance->CreateBlankTexture(name, 2, 2, platform::Format::A8R8G8B8);
+    animation->AddFrame(name);
+  }
+  animation->SetFirstFrame(0);
+  animation->SetLastFrame(2);
+  animation->framePeriod = 2400;
+  animation->SetFrame(0);
+  Step();
+  Step();
+  animation->Play();
+  struct Case {
+    int advanceMs;
+    int32_t frame;
+    bool playing;
+    uint32_t wait;
+  } cases[] = {
+      {0, 0, true, 40},   // frame 1 is due at 40 ms
+      {25, 0, true, 15},
+      {15, 1, true, 1},   // a new frame was drawn
+      {0, 1, true, 40},   // frame 2 at 80 ms
+      {39, 1, true, 1},
+      {1, 2, true, 1},
+      {40, 2, false, 0},  // finished: whoever waits for that looks at once
+      {0, 2, false, IMWindow::kLongestWaitMs},
+  };
+  for (const Case& c : cases) {
+    clock.Advance(c.advanceMs);
+    Step();
+    EXPECT_EQ(animation->GetFrame(), c.frame) << "at " << platform::timeGetTime();
+    EXPECT_EQ(animation->IsPlaying(), c.playing) << "at " << platform::timeGetTime();
+    EXPECT_EQ(window->LastWaitTimeout(), c.wait) << "at " << platform::timeGetTime();
+  }
+}
+
+// With the wait really blocking on the manual clock, the loop's thread
+// sleeps until the timer's due time and not a moment less.
+TEST_F(MainLoop, TheWaitEndsAtTheNextTimersDueTime) {
+  Step();
+  Step();
+  int fired = 0;
+  root->ConnectTimer(root->AddTimer(120), [&](const IMEvent&) { return ++fired; });
+  window->SetBlockingWaits(true);
+  std::thread loop([&] { RunMessageLoopPass(root); });
+  ASSERT_TRUE(clock.WaitForBlockedWaiters(1));
+  EXPECT_EQ(clock.Advance(119), 0u);
+  EXPECT_EQ(clock.BlockedWaiters(), 1u);
+  EXPECT_EQ(clock.Advance(1), 1u);  // the due time: the wait ends
+  loop.join();
+  window->SetBlockingWaits(false);
+  EXPECT_EQ(fired, 0);
+  Step();
+  EXPECT_EQ(fired, 1);
+}
+
+// A sound stream's thread posts its message while the loop sleeps: the
+// sleep ends without the clock moving, and the message is handled.
+TEST_F(MainLoop, AMessagePostedFromAnotherThreadEndsALongWait) {
+  Step();
+  Step();
+  const uint32_t registered = platform::RegisterWindowMessageW(u"WM_IM_WAKE_TEST");
+  std::vector<uint32_t> seen;
+  root->SetMessageDispatcher([&](const platform::MSG& m) {
+    if (m.message == registered) seen.push_back(m.wParam);
+  });
+  window->SetBlockingWaits(true);
+  const uint32_t before = platform::timeGetTime();
+  std::thread loop([&] {
+    EXPECT_EQ(RunMessageLoopPass(root), LoopPass::Idle);
+    EXPECT_EQ(RunMessageLoopPass(root), LoopPass::Message);
+  });
+  ASSERT_TRUE(clock.WaitForBlockedWaiters(1));
+  EXPECT_EQ(window->LastWaitTimeout(), IMWindow::kLongestWaitMs);
+  std::thread poster([&] { platform::PostMessageW(registered, 7, 0); });
+  poster.join();
+  loop.join();
+  window->SetBlockingWaits(false);
+  EXPECT_EQ(platform::timeGetTime(), before);
+  EXPECT_THAT(seen, ElementsAre(7u));
 }
 
 TEST(MainWindowCreation, FailureSaysWhyAndExitsWithCodeOne) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/window/VirtualKeys.h"
@@ -168,6 +169,24 @@ class SdlWindowXvfb : public ::testing::TestWithParam<Screen> {
   std::unique_ptr<testing::XvfbServer> server;
   std::unique_ptr<SdlWindow> window;
 };
+
+// The main loop sleeps in WaitMessage for as long as nothing is due; a
+// sound stream's thread posting a message must end that sleep at once on
+// a real X connection too, where SDL waits on the connection itself.
+TEST_P(SdlWindowXvfb, APostFromAnotherThreadEndsALongWait) {
+  constexpr uint32_t kPosted = 0xC0DE;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread poster([&] { window->PostMessage(kPosted, 7, 0); });
+  bool arrived = false;
+  while (!arrived && std::chrono::steady_clock::now() - start < kDeadline) {
+    window->WaitMessage(60'000);
+    MSG m;
+    while (window->PeekMessage(&m)) arrived = arrived || m == MSG{kPosted, 7, 0};
+  }
+  poster.join();
+  EXPECT_TRUE(arrived);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kDeadline);
+}
 
 TEST_P(SdlWindowXvfb, TheFullScreenWindowCoversTheWholeScreen) {
   // Ours is the only window with a name on this server.

@@ -1,5 +1,6 @@
 #include "engine/platform/window/headless/HeadlessWindow.h"
 
+#include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/window/VirtualKeys.h"
 
 namespace platform {
@@ -52,6 +53,19 @@ bool HeadlessWindow::PeekMessage(MSG* msg) {
 void HeadlessWindow::PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
   std::lock_guard lock(mutex);
   queue.push_back(MSG{message, wParam, lParam});
+  posted.notify_all();
+}
+
+void HeadlessWindow::WaitMessage(uint32_t timeoutMs) {
+  std::unique_lock lock(mutex);
+  lastWaitTimeout = timeoutMs;
+  if (!blockingWaits) return;
+  GetClock().WaitFor(lock, posted, timeoutMs, [this] { return !queue.empty(); });
+}
+
+uint32_t HeadlessWindow::LastWaitTimeout() const {
+  std::lock_guard lock(mutex);
+  return lastWaitTimeout;
 }
 
 void HeadlessWindow::SetCursorPos(int32_t x, int32_t y) {

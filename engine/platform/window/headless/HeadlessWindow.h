@@ -4,14 +4,18 @@
 // reads back what the engine did (cursor moves, the display counter,
 // presented frames).
 //
-// WaitMessage returns at once: tests step the main loop themselves and the
-// manual clock decides how much time passes.
+// WaitMessage returns at once unless the test asks for blocking waits:
+// tests mostly step the main loop themselves and the manual clock decides
+// how much time passes. Either way it records how long it was asked to
+// wait the last time.
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "engine/platform/clock/Clock.h"
 #include "engine/platform/window/Window.h"
 
 namespace platform {
@@ -31,6 +35,15 @@ class HeadlessWindow : public WindowBackend {
   // pointer leaves the window.
   void PlaceCursor(int32_t screenX, int32_t screenY) { cursor = POINT{screenX, screenY}; }
   void HoldKey(int32_t virtualKey, bool held);
+  // Makes WaitMessage block, as on a desktop, on the current clock: until
+  // a message is posted (from any thread) or the clock has moved on by the
+  // timeout. Off, it returns at once.
+  void SetBlockingWaits(bool block) {
+    std::lock_guard lock(mutex);
+    blockingWaits = block;
+  }
+  // The timeout WaitMessage was given last, kInfinite before any wait.
+  uint32_t LastWaitTimeout() const;
 
   int32_t CursorDisplayCount() const { return cursorCount; }
   int32_t PresentCount() const { return presents; }
@@ -47,7 +60,7 @@ class HeadlessWindow : public WindowBackend {
   bool IsCreated() const override { return created; }
   bool PeekMessage(MSG* msg) override;
   void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
-  void WaitMessage(uint32_t) override {}
+  void WaitMessage(uint32_t timeoutMs) override;
   void Present(const uint8_t*, int32_t, int32_t, int32_t) override { ++presents; }
   RECT GetClientRect() const override { return RECT{0, 0, width, height}; }
   POINT ClientToScreen(POINT p) const override {
@@ -61,8 +74,11 @@ class HeadlessWindow : public WindowBackend {
   bool IsKeyDown(int32_t virtualKey) const override;
 
  private:
-  mutable std::mutex mutex;  // guards the queue and the held keys
+  mutable std::mutex mutex;  // guards the queue, the held keys and the waits
+  std::condition_variable posted;
   std::deque<MSG> queue;
+  uint32_t lastWaitTimeout = kInfinite;
+  bool blockingWaits = false;
   std::set<int32_t> heldKeys;
   std::string createFailure;
   std::u16string title;
