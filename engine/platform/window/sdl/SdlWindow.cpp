@@ -273,11 +273,34 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
   // Full screen takes the desktop as it is: the display mode never changes,
   // the picture is scaled into it.
   const uint32_t flags = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  s.window.reset(SDL_CreateWindow(Utf16ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, width, height, flags));
+  const std::string utf8Title = Utf16ToUtf8(title);
+  // An X display without direct rendering draws OpenGL on the processor:
+  // SDL's own software renderer shows the frames for a fraction of that.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool onX11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  const bool accelerate = !onX11 || X11Window::DisplayHasDirectRendering();
+  // Made for OpenGL from the start: otherwise the accelerated renderer
+  // destroys the window and makes it again, which costs a second mapping
+  // and, full screen, a second wait for the window manager. A display
+  // without OpenGL refuses such a window; then it is an ordinary one.
+  if (accelerate) {
+    s.window.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, width, height,
+                                    flags | SDL_WINDOW_OPENGL));
+  }
+  if (!s.window) {
+    s.window.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, width, height, flags));
+  }
   if (!s.window) return fail("SDL could not create it");
 
-  s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (accelerate) {
+    s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  } else {
+    // Else SDL puts an OpenGL texture behind the software renderer's
+    // window surface after all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!s.renderer) s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!s.renderer) return fail("no renderer, not even SDL's software one");
 
@@ -291,8 +314,7 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
 
   // Found only now: an OpenGL renderer may have replaced the X window.
   s.x11 = X11Window::For(s.window.get());
-  const char* driver = SDL_GetCurrentVideoDriver();
-  s.globalPointer = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  s.globalPointer = onX11;
   if (s.x11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   if (!windowed) s.CoverDisplay();
 

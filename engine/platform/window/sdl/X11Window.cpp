@@ -88,6 +88,30 @@ void X11Window::Place(const RECT& root) {
   library_->sync(display, False);
 }
 
+bool X11Window::DisplayHasDirectRendering() {
+  void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return true;
+  auto* openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(handle, "XOpenDisplay"));
+  auto* closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(handle, "XCloseDisplay"));
+  auto* queryExtension = reinterpret_cast<Bool (*)(Display*, const char*, int*, int*, int*)>(
+      dlsym(handle, "XQueryExtension"));
+  bool direct = true;
+  if (openDisplay != nullptr && closeDisplay != nullptr && queryExtension != nullptr) {
+    if (Display* display = openDisplay(nullptr)) {
+      direct = false;
+      for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        if (queryExtension(display, extension, &opcode, &event, &error)) direct = true;
+      }
+      closeDisplay(display);
+    }
+  }
+  dlclose(handle);
+  return direct;
+}
+
 bool X11Window::MayHaveMoved(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11) {

@@ -45,6 +45,14 @@ class X11Window {
   // window may be somewhere else or of another size.
   static bool MayHaveMoved(const SDL_Event& event);
 
+  // Whether the X display SDL works on offers direct rendering (DRI2, DRI3
+  // or NVIDIA's GLX), that is OpenGL drawn by a graphics card. Without it
+  // OpenGL is drawn by the processor, which for showing one picture costs
+  // several times what SDL's software renderer does and loads a compiler
+  // of many megabytes. Asked on a connection of its own, as no window
+  // exists yet; true when the display cannot be asked.
+  static bool DisplayHasDirectRendering();
+
  private:
   std::unique_ptr<Library> library_;
   void* display_;
