@@ -112,13 +112,11 @@ std::shared_ptr<platform::Texture> IMResourceManager::CreateDeviceTexture(int32_
 void IMResourceManager::MakeCpuCopy(uint32_t handle) {
   IMTextureEntry* entry = Entry(handle);
   if (!entry || !entry->texture) return;
-  platform::LockedRect locked;
-  if (entry->texture->LockRect(0, &locked) != Result::Ok) return;
-  const size_t bytes = static_cast<size_t>(locked.Pitch) * entry->textureHeight;
-  entry->cpuPixels = std::make_unique<uint8_t[]>(bytes);
-  std::memcpy(entry->cpuPixels.get(), locked.pBits, bytes);
-  entry->cpuPitch = locked.Pitch;
-  entry->texture->UnlockRect(0);
+  const std::shared_ptr<const uint32_t[]> texels = entry->texture->SnapshotTexels();
+  if (!texels) return;
+  entry->cpuPixels = std::shared_ptr<const uint8_t[]>(
+      texels, reinterpret_cast<const uint8_t*>(texels.get()));
+  entry->cpuPitch = static_cast<int32_t>(entry->texture->PitchTexels() * 4);
 }
 
 void IMResourceManager::RecreateTexture(uint32_t handle) {

@@ -39,7 +39,10 @@ struct IMTextureEntry {
   int32_t textureHeight = 0;
   std::u16string name;
   int32_t refCount = 0;
-  std::unique_ptr<uint8_t[]> cpuPixels;  // textureHeight rows of cpuPitch bytes, or null
+  // textureHeight rows of cpuPitch bytes, or null. Taken as a snapshot of
+  // the device texture's own texels, so it costs no memory of its own until
+  // the texture is written again.
+  std::shared_ptr<const uint8_t[]> cpuPixels;
   int32_t cpuPitch = 0;
   // What the texture was created as, so that a video texture comes back
   // opaque after device loss or eviction.
