@@ -1,5 +1,6 @@
 #include "engine/platform/device/Device.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -18,6 +19,78 @@ uint64_t NextSerial() {
 
 bool IsFinite(const TransformedVertex& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v);
+}
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+int64_t Area(const RECT& r) {
+  return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// Every pixel the fan may cover (both rasterisers cover only pixels whose
+// centres lie within the vertices' extent), within `clip`.
+RECT FanBounds(const std::vector<TransformedVertex>& fan, const RECT& clip) {
+  double minX = fan[0].x;
+  double maxX = fan[0].x;
+  double minY = fan[0].y;
+  double maxY = fan[0].y;
+  for (const TransformedVertex& v : fan) {
+    minX = std::min(minX, double{v.x});
+    maxX = std::max(maxX, double{v.x});
+    minY = std::min(minY, double{v.y});
+    maxY = std::max(maxY, double{v.y});
+  }
+  auto limit = [](double value, int32_t low, int32_t high) {
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(low),
+                                           static_cast<double>(high)));
+  };
+  return IntersectRect(RECT{limit(std::floor(minX), clip.left, clip.right),
+                            limit(std::floor(minY), clip.top, clip.bottom),
+                            limit(std::ceil(maxX) + 1.0, clip.left, clip.right),
+                            limit(std::ceil(maxY) + 1.0, clip.top, clip.bottom)},
+                       clip);
+}
+
+// Adds `r` to a short list of rectangles, merging it with those it
+// touches; past a handful, everything becomes one rectangle around all.
+void AddDamage(std::vector<RECT>* damage, RECT r) {
+  if (IsEmpty(r)) return;
+  constexpr size_t kMostRects = 8;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (auto it = damage->begin(); it != damage->end(); ++it) {
+      const RECT grown{it->left - 1, it->top - 1, it->right + 1, it->bottom + 1};
+      if (!IsEmpty(IntersectRect(grown, r))) {
+        r = Union(r, *it);
+        damage->erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  damage->push_back(r);
+  if (damage->size() > kMostRects) {
+    RECT all = damage->front();
+    for (const RECT& d : *damage) all = Union(all, d);
+    damage->assign(1, all);
+  }
+}
+
+bool SameTextureView(const raster::TextureView& a, const raster::TextureView& b) {
+  return a.pitch == b.pitch && a.width == b.width && a.height == b.height;
+}
+
+bool SameSetup(const raster::DrawSetup& a, const raster::DrawSetup& b) {
+  return SameTextureView(a.texture, b.texture) && a.texelOr == b.texelOr &&
+         a.diffuseOr == b.diffuseOr && a.blend == b.blend && a.sourceFactor == b.sourceFactor &&
+         a.frameFactor == b.frameFactor && a.writeMask == b.writeMask &&
+         a.magFilter == b.magFilter && a.minFilter == b.minFilter && a.cull == b.cull &&
+         a.shade == b.shade && a.clip == b.clip;
 }
 
 }  // namespace
@@ -88,10 +161,13 @@ Result Device::SetViewport(const Viewport& v) {
 
 Result Device::Clear(uint32_t argb) {
   if (IsLost()) return Result::DeviceLost;
-  frame.Fill(RECT{static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
-                  static_cast<int32_t>(viewport.X + viewport.Width),
-                  static_cast<int32_t>(viewport.Y + viewport.Height)},
-             argb);
+  FrameOp op;
+  op.clear = true;
+  op.bounds = RECT{static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
+                   static_cast<int32_t>(viewport.X + viewport.Width),
+                   static_cast<int32_t>(viewport.Y + viewport.Height)};
+  op.argb = argb;
+  pending.push_back(std::move(op));
   return Result::Ok;
 }
 
@@ -104,6 +180,7 @@ Result Device::BeginScene() {
 Result Device::EndScene() {
   if (!inScene) return Result::InvalidCall;
   inScene = false;
+  Flush();
   return Result::Ok;
 }
 
@@ -127,26 +204,121 @@ Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
   }
   if (IsLost()) return Result::DeviceLost;
 
-  vertices.resize(count);
-  std::memcpy(vertices.data(), stream->Bytes() + first, count * sizeof(TransformedVertex));
-  for (const TransformedVertex& v : vertices) {
+  FrameOp op;
+  op.vertices.resize(count);
+  std::memcpy(op.vertices.data(), stream->Bytes() + first, count * sizeof(TransformedVertex));
+  for (const TransformedVertex& v : op.vertices) {
     if (!IsFinite(v)) return Result::Ok;
   }
-  if (count == 4) {
-    const TransformedVertex fan[4] = {vertices[0], vertices[1], vertices[2], vertices[3]};
-    if (quads.Draw(frame, fan, setup)) return Result::Ok;
+  op.bounds = FanBounds(op.vertices, setup.clip);
+  if (texture) {
+    // The texels as they are now: a lock before the draw is carried out
+    // gives the texture new ones and leaves these to the draw.
+    op.texels = texture->SnapshotTexels();
+    op.textureIdentity = texture->Identity();
+    op.textureVersion = texture->Version();
   }
-  for (uint64_t i = 0; i < primitiveCount; ++i) {
-    raster::DrawTriangle(frame, vertices[0], vertices[i + 1], vertices[i + 2],
-                         vertices[i + 1].diffuse, setup);
-  }
+  op.setup = setup;
+  pending.push_back(std::move(op));
   return Result::Ok;
+}
+
+bool Device::SameOp(const FrameOp& a, const FrameOp& b) {
+  if (a.clear != b.clear || a.bounds != b.bounds) return false;
+  if (a.clear) return a.argb == b.argb;
+  return a.textureIdentity == b.textureIdentity && a.textureVersion == b.textureVersion &&
+         a.vertices.size() == b.vertices.size() &&
+         std::memcmp(a.vertices.data(), b.vertices.data(),
+                     a.vertices.size() * sizeof(TransformedVertex)) == 0 &&
+         SameSetup(a.setup, b.setup);
+}
+
+bool Device::StartsAfresh(const std::vector<FrameOp>& ops) const {
+  return !ops.empty() && ops.front().clear && ops.front().bounds == frame.Bounds();
+}
+
+void Device::Execute(const FrameOp& op, const RECT& area) {
+  const RECT clip = IntersectRect(op.bounds, area);
+  if (IsEmpty(clip)) return;
+  if (op.clear) {
+    frame.Fill(clip, op.argb);
+    return;
+  }
+  raster::DrawSetup setup = op.setup;
+  setup.clip = IntersectRect(setup.clip, area);
+  const std::vector<TransformedVertex>& fan = op.vertices;
+  if (fan.size() == 4) {
+    const TransformedVertex quad[4] = {fan[0], fan[1], fan[2], fan[3]};
+    if (quads.Draw(frame, quad, setup)) return;
+  }
+  for (size_t i = 1; i + 1 < fan.size(); ++i) {
+    raster::DrawTriangle(frame, fan[0], fan[i], fan[i + 1], fan[i].diffuse, setup);
+  }
+}
+
+void Device::Flush() {
+  if (pending.empty()) return;
+  std::vector<RECT> damage;
+  // The back buffer holds exactly what the frame presented last drew when
+  // nothing has been drawn since; if both frames start afresh, only the
+  // ops between their common beginning and their common end can make
+  // pixels differ, and only within their bounds.
+  if (!drawnSincePresent && StartsAfresh(presented) && StartsAfresh(pending)) {
+    const size_t common = std::min(pending.size(), presented.size());
+    size_t head = 0;
+    while (head < common && SameOp(pending[head], presented[head])) ++head;
+    size_t tail = 0;
+    while (tail < common - head &&
+           SameOp(pending[pending.size() - 1 - tail], presented[presented.size() - 1 - tail])) {
+      ++tail;
+    }
+    for (size_t i = head; i < pending.size() - tail; ++i) AddDamage(&damage, pending[i].bounds);
+    for (size_t i = head; i < presented.size() - tail; ++i) {
+      AddDamage(&damage, presented[i].bounds);
+    }
+    int64_t damaged = 0;
+    for (const RECT& r : damage) damaged += Area(r);
+    // Most of the frame changed: one pass over all of it is cheaper.
+    if (damaged * 2 > Area(frame.Bounds())) damage.assign(1, frame.Bounds());
+  } else {
+    damage.assign(1, frame.Bounds());
+  }
+  for (const RECT& area : damage) {
+    for (const FrameOp& op : pending) Execute(op, area);
+  }
+  drawnSincePresent = true;
+  // A frame is compared op by op; one of more ops than any screen draws is
+  // not worth keeping for that.
+  constexpr size_t kMostKeptOps = 4096;
+  if (drawn.size() + pending.size() > kMostKeptOps) {
+    drawn.clear();
+    drawnComplete = false;
+  }
+  if (drawnComplete) {
+    for (FrameOp& op : pending) {
+      op.texels.reset();
+      drawn.push_back(std::move(op));
+    }
+  }
+  pending.clear();
 }
 
 Result Device::Present() {
   if (inScene) return Result::InvalidCall;
+  // What was recorded before a loss is drawn, as it would have been at
+  // once.
+  Flush();
   if (IsLost()) return Result::DeviceLost;
   backend->Present(frame.Data(), frame.Width(), frame.Height(), frame.PitchBytes());
+  // Presenting the same pixels again leaves the last presented frame as
+  // the one they came from.
+  if (drawnSincePresent) {
+    presented.swap(drawn);
+    if (!drawnComplete) presented.clear();
+    drawn.clear();
+    drawnSincePresent = false;
+    drawnComplete = true;
+  }
   return Result::Ok;
 }
 

@@ -13,6 +13,19 @@
 //     DrawPrimitive(PrimitiveType::TriangleFan, 0, 2);
 //   EndScene(); Present();
 //
+// Drawing is deferred to the end of the scene (or to Present, or to a look
+// at the back buffer), where the clears and draws recorded since are
+// carried out in order. A frame that begins by clearing the whole back
+// buffer, as the engine's do, is compared with the frame presented before
+// it: only where the two differ (the pixels of the clears and draws that
+// are not the same in both, in the same place of the sequence) are the
+// draws carried out again, clipped to those places; everywhere else the
+// back buffer already holds what they would draw. The result is the same,
+// pixel for pixel, as drawing everything, which is why a textured draw
+// counts as the same only for the same texture locked as many times. A
+// pointer moving over a still picture thus costs the few pixels it moves
+// across, not a whole frame.
+//
 // Loss. Once the backend reports the device lost, TestCooperativeLevel says
 // so for the rest of this device's life: a lost device is never reset, it
 // is replaced by a new one from Direct3D::CreateDevice (release its
@@ -136,14 +149,39 @@ class Device {
   // its pixels. InvalidCall inside a scene, DeviceLost while lost.
   Result Present();
 
-  // The back buffer as drawn so far, for tests and screenshots.
-  const raster::FrameBuffer& BackBuffer() const { return frame; }
+  // The back buffer as drawn so far (whatever was recorded is drawn
+  // first), for tests and screenshots.
+  const raster::FrameBuffer& BackBuffer() {
+    Flush();
+    return frame;
+  }
   // The device's identity, which its textures and buffers carry.
   uint64_t Serial() const { return serial; }
 
  private:
   friend class Direct3D;
   bool IsLost() const { return TestCooperativeLevel() != Result::Ok; }
+
+  // One clear or draw of a frame, as recorded.
+  struct FrameOp {
+    bool clear = false;
+    RECT bounds{};      // every pixel it may change lies in here
+    uint32_t argb = 0;  // a clear's colour
+    raster::DrawSetup setup;
+    uint64_t textureIdentity = 0;  // 0: no texture bound
+    uint64_t textureVersion = 0;
+    // The texels setup.texture points into, held until the draw is done.
+    std::shared_ptr<const uint32_t[]> texels;
+    std::vector<TransformedVertex> vertices;  // the fan
+  };
+  static bool SameOp(const FrameOp& a, const FrameOp& b);
+  // Whether the ops begin by clearing the whole back buffer, which makes
+  // what they draw independent of what was there before.
+  bool StartsAfresh(const std::vector<FrameOp>& ops) const;
+  // Carries out what is recorded.
+  void Flush();
+  // Carries out `op` on the pixels of `area` only.
+  void Execute(const FrameOp& op, const RECT& area);
 
   std::shared_ptr<DeviceBackend> backend;
   PresentParameters params;
@@ -159,7 +197,15 @@ class Device {
   uint32_t fvf = 0;
   bool inScene = false;
   raster::QuadRasteriser quads;
-  std::vector<TransformedVertex> vertices;  // the fan being drawn
+  // Recorded and not yet carried out; carried out since the last Present;
+  // the frame that Present showed last (kept without its texels).
+  std::vector<FrameOp> pending;
+  std::vector<FrameOp> drawn;
+  std::vector<FrameOp> presented;
+  // Whether anything was drawn since the last Present, and whether `drawn`
+  // still holds all of it (a frame of very many ops is not kept).
+  bool drawnSincePresent = false;
+  bool drawnComplete = true;
 };
 
 }  // namespace platform

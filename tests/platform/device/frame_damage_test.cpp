@@ -1,0 +1,187 @@
+// Frames drawn again only where they differ from the frame presented
+// before: every frame of a sequence must come out exactly as the same
+// frame drawn whole on a fresh device, whatever changed between them.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/device/DeviceTestSupport.h"
+
+namespace platform::testing {
+namespace {
+
+// One quad of a frame: which picture, where, under which tint, turned by
+// how much.
+struct Quad {
+  size_t picture;
+  RECT dest;
+  uint32_t tint = 0xFFFFFFFFu;
+  float angle = 0.0f;
+};
+
+struct Frame {
+  const char* what;
+  std::vector<Quad> quads;
+};
+
+// A picture with an opaque middle, a soft rim and transparent corners, in
+// a colour of its own.
+Image Blob(int32_t size, uint32_t rgb) {
+  return MakeImage(size, size, [size, rgb](int32_t x, int32_t y) {
+    const int32_t edge = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
+    const uint32_t alpha = edge >= 4 ? 255u : static_cast<uint32_t>(edge) * 60u;
+    return alpha << 24 | rgb;
+  });
+}
+
+class FrameDamageTest : public DeviceFixture {
+ protected:
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    images = {MakeImage(256, 256, [](int32_t x, int32_t y) {
+                return 0xFF000000u | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y) << 8;
+              }),
+              Blob(64, 0x30C040u), Blob(40, 0xE02020u)};
+    textures = MakeTextures();
+    ASSERT_EQ(direct3D->CreateDevice(0, Params(), &fresh), Result::Ok);
+  }
+
+  std::vector<std::shared_ptr<Texture>> MakeTextures() {
+    std::vector<std::shared_ptr<Texture>> made;
+    for (const Image& image : images) made.push_back(MakeTexture(image, 256, 256));
+    return made;
+  }
+
+  // Clears the whole back buffer, draws the quads and presents.
+  void Draw(const Frame& frame, const std::vector<std::shared_ptr<Texture>>& with) {
+    ASSERT_EQ(device->Clear(0xFF000000u), Result::Ok);
+    ASSERT_EQ(device->BeginScene(), Result::Ok);
+    for (const Quad& q : frame.quads) {
+      const Image& image = images[q.picture];
+      const RECT source{0, 0, image.width, image.height};
+      if (q.angle == 0.0f) {
+        ASSERT_EQ(DrawQuad(with[q.picture], q.dest, source, q.tint), Result::Ok);
+      } else {
+        ASSERT_EQ(DrawRotatedQuad(with[q.picture], q.dest, source, q.tint, q.angle), Result::Ok);
+      }
+    }
+    ASSERT_EQ(device->EndScene(), Result::Ok);
+    ASSERT_EQ(device->Present(), Result::Ok);
+  }
+
+  // The frame drawn whole: on a device that has presented nothing, with
+  // textures of its own holding the same pictures.
+  std::vector<uint32_t> DrawnWhole(const Frame& frame) {
+    std::swap(device, fresh);
+    std::shared_ptr<VertexBuffer> ownQuad;
+    EXPECT_EQ(
+        device->CreateVertexBuffer(4 * kTransformedVertexStride, kFvfTransformedDiffuseTex1,
+                                   &ownQuad),
+        Result::Ok);
+    std::swap(quad, ownQuad);
+    Draw(frame, MakeTextures());
+    const raster::FrameBuffer& back = device->BackBuffer();
+    std::vector<uint32_t> pixels(back.Data(), back.Data() + kWidth * kHeight);
+    std::swap(quad, ownQuad);
+    std::swap(device, fresh);
+    // Next time from nothing again.
+    EXPECT_EQ(direct3D->CreateDevice(0, Params(), &fresh), Result::Ok);
+    return pixels;
+  }
+
+  void ExpectSameAsDrawnWhole(const Frame& frame) {
+    const raster::FrameBuffer& back = device->BackBuffer();
+    const std::vector<uint32_t> drawn(back.Data(), back.Data() + kWidth * kHeight);
+    EXPECT_EQ(backend->Frame(), drawn) << frame.what << ": what was presented";
+    const std::vector<uint32_t> whole = DrawnWhole(frame);
+    int64_t differing = 0;
+    for (int32_t i = 0; i < kWidth * kHeight; ++i) differing += drawn[i] != whole[i];
+    EXPECT_EQ(differing, 0) << frame.what;
+  }
+
+  std::vector<Image> images;
+  std::vector<std::shared_ptr<Texture>> textures;
+  std::unique_ptr<Device> fresh;
+};
+
+TEST_F(FrameDamageTest, EveryFrameIsTheFrameDrawnWhole) {
+  const Quad background{0, {0, 0, 800, 600}};
+  const Quad region{1, {100, 100, 300, 260}, 0xFF2060F0u};
+  const Quad well{2, {500, 520, 540, 560}};
+  const std::vector<Frame> frames = {
+      {"first frame", {background, region, well, {2, {380, 200, 420, 240}}}},
+      {"the same again", {background, region, well, {2, {380, 200, 420, 240}}}},
+      {"the brush moved", {background, region, well, {2, {383, 202, 423, 242}}}},
+      {"the brush moved far, over the region",
+       {background, region, well, {2, {150, 120, 190, 160}}}},
+      {"the region painted", {background, {1, {100, 100, 300, 260}, 0xFFE03020u}, well,
+                              {2, {150, 120, 190, 160}}}},
+      {"a well gone", {background, {1, {100, 100, 300, 260}, 0xFFE03020u},
+                       {2, {150, 120, 190, 160}}}},
+      {"a quad added in the middle",
+       {background, {1, {100, 100, 300, 260}, 0xFFE03020u}, {1, {600, 50, 700, 150}},
+        {2, {150, 120, 190, 160}}}},
+      {"a turned quad moving", {background, {1, {600, 50, 700, 150}},
+                                {2, {400, 300, 440, 340}, 0xFFFFFFFFu, 0.4f}}},
+      {"it turns further", {background, {1, {600, 50, 700, 150}},
+                            {2, {402, 301, 442, 341}, 0xFFFFFFFFu, 0.5f}}},
+      {"half off the screen", {background, {1, {-30, 560, 34, 624}}}},
+      {"many small changes",
+       {background, {2, {10, 10, 50, 50}}, {2, {100, 400, 140, 440}}, {2, {700, 20, 740, 60}},
+        {2, {20, 500, 60, 540}}, {2, {740, 540, 780, 580}}, {2, {300, 300, 340, 340}},
+        {2, {500, 100, 540, 140}}, {2, {200, 550, 240, 590}}, {2, {650, 300, 690, 340}},
+        {2, {50, 250, 90, 290}}}},
+      {"the background alone", {background}},
+  };
+  for (const Frame& frame : frames) {
+    Draw(frame, textures);
+    ExpectSameAsDrawnWhole(frame);
+  }
+}
+
+// A texture written between two frames draws its new texels, even where
+// nothing else changed; one written after a draw of it but before the
+// scene ends leaves that draw with the texels it was given.
+TEST_F(FrameDamageTest, ATextureWrittenAgainIsDrawnAgain) {
+  const Frame frame{"a blob", {{0, {0, 0, 800, 600}}, {1, {200, 200, 264, 264}}}};
+  Draw(frame, textures);
+  EXPECT_EQ(Pixel(232, 232), 0xFF30C040u);
+
+  LockedRect locked;
+  ASSERT_EQ(textures[1]->LockRect(0, &locked), Result::Ok);
+  for (int32_t y = 0; y < 64; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+    for (int32_t x = 0; x < 64; ++x) row[x] = 0xFF0000FFu;
+  }
+  ASSERT_EQ(textures[1]->UnlockRect(0), Result::Ok);
+  Draw(frame, textures);
+  EXPECT_EQ(Pixel(232, 232), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(200, 200), 0xFF0000FFu);  // the rim is opaque now too
+
+  ASSERT_EQ(device->Clear(0xFF000000u), Result::Ok);
+  ASSERT_EQ(device->BeginScene(), Result::Ok);
+  ASSERT_EQ(DrawQuad(textures[1], RECT{300, 300, 364, 364}, RECT{0, 0, 64, 64}), Result::Ok);
+  ASSERT_EQ(textures[1]->LockRect(0, &locked), Result::Ok);
+  reinterpret_cast<uint32_t*>(locked.pBits)[0] = 0xFFFFFF00u;
+  ASSERT_EQ(textures[1]->UnlockRect(0), Result::Ok);
+  ASSERT_EQ(device->EndScene(), Result::Ok);
+  EXPECT_EQ(Pixel(300, 300), 0xFF0000FFu);
+}
+
+// Drawing is carried out before anyone looks: mid-scene, and for a clear
+// that no scene follows.
+TEST_F(FrameDamageTest, TheBackBufferShowsWhatWasRecordedSoFar) {
+  ASSERT_EQ(device->Clear(0xFF102030u), Result::Ok);
+  EXPECT_EQ(Pixel(5, 5), 0xFF102030u);
+  ASSERT_EQ(device->BeginScene(), Result::Ok);
+  ASSERT_EQ(DrawQuad(textures[0], RECT{0, 0, 10, 10}, RECT{0, 0, 10, 10}), Result::Ok);
+  EXPECT_EQ(Pixel(5, 5), images[0].At(5, 5));
+  ASSERT_EQ(device->EndScene(), Result::Ok);
+  ASSERT_EQ(device->Clear(0xFF405060u), Result::Ok);
+  ASSERT_EQ(device->Present(), Result::Ok);
+  EXPECT_EQ(backend->Frame()[5 * kWidth + 5], 0xFF405060u);
+}
+
+}  // namespace
+}  // namespace platform::testing
