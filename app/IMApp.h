@@ -35,11 +35,15 @@
 #include "app/StartScreen.h"
 #include "app/results/EndScreen.h"
 #include "app/results/LocalTimeText.h"
+#include "app/results/SaveAsDialog.h"
+#include "app/results/SelectPrinterDialog.h"
 #include "app/results/StatisticsCaptions.h"
 #include "app/results/StatisticsLocation.h"
 #include "app/results/StatisticsWorkbook.h"
+#include "app/results/WorkbookPrint.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/clock/CurrentClock.h"
+#include "engine/platform/print/PrinterDC.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/platform/window/Window.h"
 
@@ -127,6 +131,16 @@ class IMApp {
   // why).
   bool SaveStatistics();
   bool SaveStatisticsAs(const std::u16string& path);
+  // The end screen's Print: with a workbook, the printer dialog, whose
+  // Print button prints on the chosen printer and then closes it.
+  long OpenPrintDialog();
+  // The end screen's Save As: with a workbook, the Save As dialog showing
+  // the statistics file's path, whose button saves to the path in its
+  // field and then closes it.
+  long OpenSaveAsDialog();
+  // The statistics under the exercise and the pupil, on `dc`, which is
+  // deleted afterwards; nothing without a workbook or a device context.
+  void PrintStatistics(std::unique_ptr<platform::PrinterDC> dc);
 
   // --- The screens --------------------------------------------------------
   virtual long ShowStartScreen();
@@ -459,6 +473,26 @@ bool IMApp<T>::SaveStatisticsAs(const std::u16string& path) {
   return workbook && workbook->Save(path);
 }
 
+template <class T>
+long IMApp<T>::OpenPrintDialog() {
+  results::OpenPrintDialog(window, workbook.get(), [this](std::unique_ptr<platform::PrinterDC> dc) {
+    PrintStatistics(std::move(dc));
+  });
+  return 0;
+}
+
+template <class T>
+long IMApp<T>::OpenSaveAsDialog() {
+  results::OpenSaveAsDialog(window, workbook.get(),
+                            boost::bind(&IMApp<T>::SaveStatisticsAs, this, boost::placeholders::_1));
+  return 0;
+}
+
+template <class T>
+void IMApp<T>::PrintStatistics(std::unique_ptr<platform::PrinterDC> dc) {
+  results::PrintStatistics(workbook.get(), std::move(dc), exerciseNumber, exerciseTitle, pupilName);
+}
+
 // --- The screens -------------------------------------------------------------
 
 template <class T>
@@ -508,7 +542,11 @@ long IMApp<T>::ShowEndScreen() {
       window, shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName},
       workbook != nullptr);
   IMDialogBase* screen = parts.screen;
-  // Printing and Save As are connected by the printing dialogs.
+  // Without a workbook both stay grey and unconnected.
+  if (workbook) {
+    parts.print->ConnectClicked(boost::bind(&IMApp<T>::OpenPrintDialog, this));
+    parts.saveAs->ConnectClicked(boost::bind(&IMApp<T>::OpenSaveAsDialog, this));
+  }
   parts.retry->ConnectClicked([this, screen](const IMMouseEvent&) {
     // The start screen first, so that no frame shows neither screen; and a
     // new run begins with the first screen again, timed from its own start.

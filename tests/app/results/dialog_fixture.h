@@ -94,16 +94,6 @@ class DialogFixture : public HeadlessProgramTest {
     }
     return false;
   }
-  // Writes the frame where PESTREL_SCREENSHOTS points, for people to look at.
-  void Screenshot(const std::string& name) {
-    if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-      root->SetDirty(true);
-      Step();
-      std::string error;
-      EXPECT_TRUE(device->SaveFramePng(std::string(folder) + "/" + name, &error)) << error;
-    }
-  }
-
   fs::path StatisticsFile() const { return ToPath(workbook->GetPath()); }
 
   TemporaryFolder scratch;

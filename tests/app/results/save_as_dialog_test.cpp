@@ -1,7 +1,5 @@
 // The Save As dialog: where it stands and what it offers, and what its
-// buttons write, driven by clicks and typed characters. With
-// PESTREL_SCREENSHOTS set, the dialog over the background is saved there
-// as save-as-dialog.png.
+// buttons write, driven by clicks and typed characters.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,7 +86,6 @@ TEST_F(SaveAsDialogTest, StandsOverTheScreenWithTheStatisticsPathInItsField) {
   EXPECT_EQ(device->PixelAt(400, 225), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(400, 374), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(252, 262), 0xFFFFFFFFu);
-  Screenshot("save-as-dialog.png");
 }
 
 TEST_F(SaveAsDialogTest, SaveAsWithoutEditingWritesTheStatisticsFileAtOnce) {

@@ -1,8 +1,7 @@
 // The printer dialog: where it stands, the printers it lists with the
 // default chosen, and what its buttons print, driven by clicks. Most cases
 // run against a print server of the test's own, a few naming cases on the
-// headless spooler. With PESTREL_SCREENSHOTS set, the dialog over the
-// background is saved there as print-dialog.png.
+// headless spooler.
 
 #include <cups/cups.h>
 #include <gmock/gmock.h>
@@ -124,7 +123,6 @@ TEST_F(SelectPrinterDialogTest, ListsTheQueuesWithTheDefaultChosen) {
   EXPECT_EQ(device->PixelAt(400, 125), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(400, 374), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(250, 220), 0xFF000000u);
-  Screenshot("print-dialog.png");
 }
 
 // Print with the default chosen, or another line clicked first: the job
@@ -260,9 +258,7 @@ class PrinterNamesTest : public PrinterDialogFixture {
   ~PrinterNamesTest() override { platform::InstallSpoolerBackend(nullptr); }
 
   void AddPrinter(const std::u16string& name) {
-    platform::HeadlessSpooler::Printer printer;
-    printer.name = name;
-    spooler->AddPrinter(std::move(printer));
+    spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
   }
 
   std::shared_ptr<platform::HeadlessSpooler> spooler =

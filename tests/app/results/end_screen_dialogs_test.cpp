@@ -1,0 +1,114 @@
+// The end screen's Print and Save As buttons in the whole program, driven
+// by window messages: each opens its dialog over the end screen, and the
+// dialog's own button prints or saves and closes it, leaving the end
+// screen and the program as they were. With PESTREL_SCREENSHOTS set, both
+// dialogs are saved there over the end screen as print-dialog.png and
+// save-as-dialog.png.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+
+#include "app/results/SaveAsDialog.h"
+#include "app/results/SelectPrinterDialog.h"
+#include "engine/platform/print/headless/HeadlessSpooler.h"
+#include "tests/app/shell/shell_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class EndScreenDialogs : public ProgramFixture {
+ protected:
+  EndScreenDialogs() { platform::InstallSpoolerBackend(spooler); }
+  ~EndScreenDialogs() override { platform::InstallSpoolerBackend(nullptr); }
+
+  // A run by `pupil` up to its end screen: the game screen is left
+  // unfinished, which ends the run just as the reward's Exit does.
+  IMDialogBase* RunToTheEndScreen(const std::u16string& pupil) {
+    Start();
+    ConfirmName(pupil);
+    PressKey(VK_ESCAPE);
+    EXPECT_NE(app->gameScreen, nullptr);
+    if (app->gameScreen) app->gameScreen->Close();
+    Step();
+    IMDialogBase* end = TopScreen();
+    EXPECT_TRUE(end && IsEndScreen(end));
+    return end;
+  }
+  template <class D>
+  D* TopDialog() const {
+    return dynamic_cast<D*>(TopScreen());
+  }
+  void AddPrinter(const std::u16string& name) {
+    spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
+  }
+
+  std::shared_ptr<platform::HeadlessSpooler> spooler =
+      std::make_shared<platform::HeadlessSpooler>();
+};
+
+TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOnce) {
+  IMDialogBase* end = RunToTheEndScreen(u"Ваня");
+  ASSERT_FALSE(std::filesystem::exists(StatisticsFile()));
+  Click(FindButton(end, u"SaveAsButton"));
+  auto* dialog = TopDialog<IMSaveAsDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetPath(), results::StatisticsFilePath(kProgramTitle));
+  Screenshot("save-as-dialog.png");
+
+  Click(dialog->saveAsButton);
+  EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_FALSE(quit);
+  ASSERT_TRUE(std::filesystem::exists(StatisticsFile()));
+  EXPECT_THAT(RowsOf(u"Ваня"), SizeIs(4));
+
+  // A copy elsewhere leaves the statistics file to be written at the end.
+  Click(FindButton(end, u"SaveAsButton"));
+  dialog = TopDialog<IMSaveAsDialog>();
+  ASSERT_NE(dialog, nullptr);
+  Post(WM_CHAR, u'2');
+  Step();
+  Click(dialog->saveAsButton);
+  const std::filesystem::path copy = StatisticsFile().string() + "2";
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  Click(FindButton(end, u"CloseButton"));
+  EXPECT_TRUE(quit);
+  Finish();
+  EXPECT_THAT(RowsOf(u"Ваня"), SizeIs(4));
+}
+
+TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter) {
+  for (const char16_t* name : {u"Кабинет информатики", u"Учительская", u"Библиотека"}) {
+    AddPrinter(name);
+  }
+  spooler->SetDefault(u"Учительская");
+  IMDialogBase* end = RunToTheEndScreen(u"Ваня");
+  Click(FindButton(end, u"PrintButton"));
+  auto* dialog = TopDialog<IMSelectPrinterDialog>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->printerList->selected, nullptr);
+  EXPECT_EQ(dialog->printerList->selected->GetPlainText(), u"Учительская");
+  Screenshot("print-dialog.png");
+
+  Click(dialog->printButton);
+  EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_FALSE(quit);
+  const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
+  ASSERT_THAT(jobs, SizeIs(1));
+  EXPECT_EQ(jobs[0].printer, u"Учительская");
+  EXPECT_EQ(jobs[0].title, u"Print1: Printing");
+
+  // Close prints nothing and leaves the end screen working.
+  Click(FindButton(end, u"PrintButton"));
+  dialog = TopDialog<IMSelectPrinterDialog>();
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog->closeButton);
+  EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_THAT(spooler->Jobs(), SizeIs(1));
+}
+
+}  // namespace
