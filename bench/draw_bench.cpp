@@ -1,9 +1,14 @@
-// The game screen's hot path: every mouse move over it redraws the whole
-// 800 x 600 frame. BM_DrawGameScreenFrame draws one frame of that load on
-// the headless device the way the engine does (clear, a scene of quads,
-// each with its vertex-buffer write and full state list, present);
+// The game screen's hot path: every mouse move over it draws a frame.
+// BM_DrawGameScreenFrame draws one whole frame of that load on the headless
+// device the way the engine does (clear, a scene of quads, each with its
+// vertex-buffer write and full state list, present). The device draws
+// again only what differs from the frame before, so every other frame's
+// background comes from a second texture of the same picture: each frame
+// is then drawn whole, as the first frame of a screen is.
 // BM_DrawGameScreenFrameSdlSoftware draws the same quads with SDL's own
 // software renderer into an 800 x 600 ARGB8888 surface, for comparison.
+// BM_DrawGameScreenMouseMove is what a mouse move really costs: the same
+// frame with the brush 7 pixels further on.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -12,6 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "bench/GameScreenLoad.h"
 #include "engine/platform/device/Direct3D.h"
@@ -39,6 +46,8 @@ struct DeviceScene {
   std::shared_ptr<VertexBuffer> quadBuffer;
   std::vector<bench::LoadQuad> load = bench::MakeGameScreenLoad();
   std::vector<std::shared_ptr<Texture>> textures;
+  // The background's picture once more, in a texture of its own.
+  std::shared_ptr<Texture> otherBackground;
 
   DeviceScene() {
     PresentParameters params;
@@ -48,21 +57,24 @@ struct DeviceScene {
     Check(device->CreateVertexBuffer(4 * kTransformedVertexStride, kFvfTransformedDiffuseTex1,
                                      &quadBuffer),
           "vertex buffer");
-    for (const bench::LoadQuad& quad : load) {
-      std::shared_ptr<Texture> texture;
-      Check(device->CreateTexture(PowerOfTwo(quad.imageWidth), PowerOfTwo(quad.imageHeight),
-                                  Format::A8R8G8B8, &texture),
-            "texture");
-      LockedRect locked;
-      Check(texture->LockRect(0, &locked), "lock");
-      for (int32_t y = 0; y < quad.imageHeight; ++y) {
-        std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
-                    quad.pixels.data() + static_cast<size_t>(y) * quad.imageWidth,
-                    static_cast<size_t>(quad.imageWidth) * 4);
-      }
-      Check(texture->UnlockRect(0), "unlock");
-      textures.push_back(std::move(texture));
+    for (const bench::LoadQuad& quad : load) textures.push_back(MakeTexture(quad));
+    otherBackground = MakeTexture(load.front());
+  }
+
+  std::shared_ptr<Texture> MakeTexture(const bench::LoadQuad& quad) {
+    std::shared_ptr<Texture> texture;
+    Check(device->CreateTexture(PowerOfTwo(quad.imageWidth), PowerOfTwo(quad.imageHeight),
+                                Format::A8R8G8B8, &texture),
+          "texture");
+    LockedRect locked;
+    Check(texture->LockRect(0, &locked), "lock");
+    for (int32_t y = 0; y < quad.imageHeight; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                  quad.pixels.data() + static_cast<size_t>(y) * quad.imageWidth,
+                  static_cast<size_t>(quad.imageWidth) * 4);
     }
+    Check(texture->UnlockRect(0), "unlock");
+    return texture;
   }
 
   // One quad as the engine draws it.
@@ -107,9 +119,12 @@ struct DeviceScene {
     device->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2);
   }
 
-  void DrawFrame() {
+  // The load's frame; `whole` swaps the background's texture for its twin,
+  // so that nothing of the frame before can stay.
+  void DrawFrame(bool whole) {
     device->Clear(0xFF000000u);
     device->BeginScene();
+    if (whole) std::swap(textures.front(), otherBackground);
     for (size_t i = 0; i < load.size(); ++i) Draw(load[i], textures[i]);
     device->EndScene();
     device->Present();
@@ -119,7 +134,7 @@ struct DeviceScene {
 void BM_DrawGameScreenFrame(benchmark::State& state) {
   DeviceScene scene;
   for (auto _ : state) {
-    scene.DrawFrame();
+    scene.DrawFrame(true);
     benchmark::DoNotOptimize(scene.device->BackBuffer().Data());
     benchmark::ClobberMemory();
   }
@@ -128,6 +143,23 @@ void BM_DrawGameScreenFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * pixels);
 }
 BENCHMARK(BM_DrawGameScreenFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawGameScreenMouseMove(benchmark::State& state) {
+  DeviceScene scene;
+  bench::LoadQuad& brush = scene.load.back();
+  const RECT start = brush.dest;
+  int32_t step = 0;
+  for (auto _ : state) {
+    // Back and forth across the picture, as a hand moves the mouse.
+    step = (step + 1) % 80;
+    const int32_t dx = 7 * (step < 40 ? step : 80 - step);
+    brush.dest = RECT{start.left - 140 + dx, start.top, start.right - 140 + dx, start.bottom};
+    scene.DrawFrame(false);
+    benchmark::DoNotOptimize(scene.device->BackBuffer().Data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawGameScreenMouseMove)->Unit(benchmark::kMillisecond);
 
 // The same quads through SDL's software renderer.
 struct SdlScene {

@@ -17,6 +17,10 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the printing tests start a print server of their own and read its PDFs
   cups-daemon cups-client poppler-utils
+  # the scripted run of the real program under Xvfb and its desktop entry's check
+  x11-utils python3 desktop-file-utils
+  # the performance record's probe watches what the X server draws
+  libxdamage-dev
 )
 
 missing=()

@@ -198,13 +198,25 @@ void IMResourceManager::UpdateTexture(uint32_t handle, IMTextureWriter writer) {
   if (writer.empty()) throw boost::bad_function_call();
   RecreateTexture(handle);
   IMTextureEntry* entry = Entry(handle);
+  if (!entry || !entry->texture || entry->texture->IsLocked()) {
+    platform::OutputDebugStringW(u"UpdateTexture: the texture cannot be locked");
+    return;
+  }
+  // The system-memory copy follows what is written, or a lost device would
+  // bring back the texels of before (a video's first, black frame). The old
+  // copy goes before the lock, so that the texture need not copy its texels
+  // away from it; a lock that fails all the same leaves the texels as the
+  // copy was.
+  entry->cpuPixels.reset();
   platform::LockedRect locked;
-  if (!entry || !entry->texture || entry->texture->LockRect(0, &locked) != Result::Ok) {
+  if (entry->texture->LockRect(0, &locked) != Result::Ok) {
+    MakeCpuCopy(handle);
     platform::OutputDebugStringW(u"UpdateTexture: the texture cannot be locked");
     return;
   }
   writer(static_cast<uint8_t*>(locked.pBits), locked.Pitch, entry->imageRect.bottom);
   entry->texture->UnlockRect(0);
+  MakeCpuCopy(handle);
 }
 
 // --- Drawing -----------------------------------------------------------

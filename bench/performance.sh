@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# The performance record: measures the program side by side with two peers
+# from Debian's packages (Tux Paint and GCompris) and a bare SDL2 window,
+# all under one private Xvfb in one run, runs the benchmarks, and writes
+# docs/performance.md.
+#
+#   bench/performance.sh            everything, 5 runs of each figure
+#   RUNS=3 WINDOW=5 bench/performance.sh     fewer and shorter runs
+#   BUILD=... CMAKE_ARGS=...                 another build folder, more options
+#
+# Figures for each program (RUNS runs, each from a fresh start):
+#   start-up    milliseconds from just before the program is started to its
+#               first paint, seen from the X server (bench/x11_probe: the
+#               first drawing after which at least a quarter of the screen
+#               differs from what it was before the start)
+#   memory      VmRSS from /proc/<pid>/status once the program has settled
+#   idle CPU    utime + stime from /proc/<pid>/stat over WINDOW seconds of
+#               nothing happening, as a share of one core
+#   mouse CPU   the same while the pointer moves over the screen 100 times a
+#               second (x11_probe move); Tux Paint also while painting (the
+#               button held down)
+# The program is driven to its game screen with xdotool: a name typed,
+# Enter, Esc past the instruction.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+runs=${RUNS:-5}
+window=${WINDOW:-10}
+build=${BUILD:-build/release}
+rate=100
+
+# --- Packages ------------------------------------------------------------
+bash tools/install-deps.sh
+# The peers are only measured, never built against: they are installed
+# here and nowhere else.
+peers=(tuxpaint gcompris-qt)
+missing=()
+for p in "${peers[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo=()
+  [[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
+  echo "Installing the peers: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+tuxpaint=$(command -v tuxpaint)
+gcompris=$(command -v gcompris-qt || echo /usr/games/gcompris-qt)
+
+# --- Build ---------------------------------------------------------------
+# CMAKE_ARGS: anything more for the configure step.
+# shellcheck disable=SC2086
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF \
+  -DPESTREL_BENCH=ON ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j "$(nproc)" --target game_demo draw_bench theora_bench text_bench \
+  bare_sdl_window x11_probe
+pestrel=""
+if cmake --build "$build" -j "$(nproc)" --target pestrel; then
+  pestrel=$root/$build/app/pestrel
+else
+  echo "The program does not build: its rows stay empty; the game screen is measured on game_demo."
+fi
+probe=$root/$build/bench/x11_probe
+game_demo=$root/$build/tools/game_demo
+bare=$root/$build/bench/bare_sdl_window
+
+# --- A private X server and home ------------------------------------------
+work=$(mktemp -d /tmp/pestrel-performance.XXXXXX)
+results=$work/results.tsv
+: >"$results"
+xvfb_pid=""
+cleanup() {
+  # Whatever was started and is still running: by its process id.
+  if [[ -f "$work/pids" ]]; then
+    while read -r pid; do kill "$pid" 2>/dev/null || true; done <"$work/pids"
+  fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=""
+for n in $(seq 90 120); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || { echo "no free X display number" >&2; exit 1; }
+# 800 x 600: the program's full screen is then its picture, unscaled, and
+# every program fills the same screen.
+Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+export DISPLAY=:$display
+unset WAYLAND_DISPLAY
+# Every program gets an empty home (no settings, no statistics of earlier
+# runs) and SDL's silent sound driver: there is no sound card here.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=dummy
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+clock_ticks=$(getconf CLK_TCK)
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+record() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$results"; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU of process $1 as a share of one core while $2... runs (or for
+# `window` seconds when nothing is given).
+cpu_during() {
+  local pid=$1
+  shift
+  local before after
+  before=$(ticks "$pid")
+  local t0 t1
+  t0=$(date +%s.%N)
+  if [[ $# -gt 0 ]]; then "$@" >/dev/null; else sleep "$window"; fi
+  t1=$(date +%s.%N)
+  after=$(ticks "$pid")
+  awk -v d="$((after - before))" -v hz="$clock_ticks" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "%.2f", 100 * d / hz / (t1 - t0) }'
+}
+rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+move() { "$probe" move "$window" "$rate" "$@"; }
+stop() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  kill -9 "$1" 2>/dev/null || true
+}
+# Starts the program, waits for its first paint and prints its pid;
+# records the start-up time under `$1`.
+launch() {
+  local name=$1 run=$2
+  shift 2
+  local out
+  out=$("$probe" first-paint --shot "$work/$name-$run.ppm" -- "$@" 2>>"$work/$name.log") || {
+    echo "$name did not paint" >&2
+    return 1
+  }
+  local ms pid
+  read -r ms pid <<<"$out"
+  echo "$pid" >>"$work/pids"
+  record "$name" startup "$ms"
+  echo "$pid"
+}
+shot() { "$probe" shot "$work/$1.ppm" || true; }
+
+# The program from its start screen into the game screen: a name, Enter,
+# Esc past the instruction.
+to_game_screen() {
+  xdotool mousemove 400 300
+  xdotool type --delay 60 "Proba"
+  sleep 0.5
+  xdotool key Return
+  sleep 2
+  xdotool key Escape
+  sleep 2
+}
+
+measure_ours() {
+  local name=$1 program=$2 drive=$3
+  for run in $(seq "$runs"); do
+    local pid
+    pid=$(launch "$name" "$run" "$program") || continue
+    sleep 2
+    record "$name" rss "$(rss_mb "$pid")"
+    if [[ "$drive" == start ]]; then
+      xdotool mousemove 400 580
+      record "$name" idle_start "$(cpu_during "$pid")"
+      if [[ $run -eq 1 ]]; then shot "$name-start"; fi
+      to_game_screen
+    fi
+    xdotool mousemove 400 300
+    sleep 1
+    record "$name" idle_game "$(cpu_during "$pid")"
+    record "$name" mouse "$(cpu_during "$pid" move 100 100 700 420)"
+    if [[ $run -eq 1 ]]; then shot "$name-game"; fi
+    stop "$pid"
+  done
+}
+
+measure_bare() {
+  for run in $(seq "$runs"); do
+    local pid
+    pid=$(launch bare "$run" "$bare") || continue
+    sleep 2
+    record bare rss "$(rss_mb "$pid")"
+    record bare idle_start "$(cpu_during "$pid")"
+    stop "$pid"
+  done
+}
+
+measure_tuxpaint() {
+  for run in $(seq "$runs"); do
+    local pid
+    pid=$(launch tuxpaint "$run" "$tuxpaint" --windowed --800x600 --nolockfile) || continue
+    # Its title picture stays a few seconds before the canvas comes.
+    sleep 8
+    record tuxpaint rss "$(rss_mb "$pid")"
+    xdotool mousemove 400 250
+    record tuxpaint idle_start "$(cpu_during "$pid")"
+    record tuxpaint mouse "$(cpu_during "$pid" move 120 20 680 450)"
+    xdotool mousemove 400 250 mousedown 1
+    record tuxpaint mouse_painting "$(cpu_during "$pid" move 120 20 680 450)"
+    xdotool mouseup 1
+    if [[ $run -eq 1 ]]; then shot tuxpaint-painted; fi
+    stop "$pid"
+  done
+}
+
+measure_gcompris() {
+  for run in $(seq "$runs"); do
+    local pid
+    pid=$(launch gcompris "$run" "$gcompris" --window) || continue
+    sleep 8
+    record gcompris rss "$(rss_mb "$pid")"
+    xdotool mousemove 400 300
+    record gcompris idle_start "$(cpu_during "$pid")"
+    record gcompris mouse "$(cpu_during "$pid" move 100 100 700 500)"
+    if [[ $run -eq 1 ]]; then shot gcompris-menu; fi
+    stop "$pid"
+  done
+}
+
+echo "Measuring under DISPLAY=:$display, $runs runs, $window s windows"
+measure_bare
+if [[ -n "$pestrel" ]]; then measure_ours pestrel "$pestrel" start; fi
+measure_ours game_demo "$game_demo" game
+measure_tuxpaint
+measure_gcompris
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# --- Benchmarks ------------------------------------------------------------
+for b in draw_bench theora_bench text_bench; do
+  "$root/$build/bench/$b" --benchmark_repetitions="$runs" --benchmark_out="$work/$b.json" \
+    --benchmark_out_format=json >/dev/null
+done
+
+# Pictures of what was measured, where the tools to keep them are there.
+mkdir -p docs/performance
+if command -v pnmtopng >/dev/null; then
+  for f in pestrel-start pestrel-game game_demo-game tuxpaint-painted gcompris-menu \
+    pestrel-1 game_demo-1 tuxpaint-1 gcompris-1 bare-1; do
+    if [[ -f "$work/$f.ppm" ]]; then pnmtopng "$work/$f.ppm" >"docs/performance/$f.png"; fi
+  done
+fi
+
+python3 bench/performance_report.py --results "$results" --bench "$work" \
+  --load-before "$load_before" --load-after "$load_after" --runs "$runs" --window "$window" \
+  --out docs/performance.md
+echo "Wrote docs/performance.md"

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Writes docs/performance.md from what bench/performance.sh measured.
+
+The script's results file has one line per measurement: program, figure,
+value. The benchmarks' JSON files (Google Benchmark's own output) sit
+beside it. Every figure is given as the median of its runs with the spread
+(lowest to highest), and as a ratio to each peer.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import statistics
+import subprocess
+
+TARGETS = {
+    "startup": 150.0,
+    "rss_above_bare": 25.0,
+    "idle": 0.5,
+    "mouse": 15.0,
+    "draw": 1.0,
+    "draw_ratio": 0.5,
+    "theora": 0.3,
+    "settext": 1.0,
+}
+
+
+def load_results(path):
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            name, figure, value = line.rstrip("\n").split("\t")
+            values.setdefault((name, figure), []).append(float(value))
+    return values
+
+
+def load_bench(folder, binary):
+    """Per benchmark: the real and CPU times of each repetition, in ms."""
+    path = os.path.join(folder, binary + ".json")
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    times = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") != "iteration":
+            continue
+        unit = scale[b.get("time_unit", "ns")]
+        entry = times.setdefault(b["run_name"], {"real": [], "cpu": []})
+        entry["real"].append(b["real_time"] * unit)
+        entry["cpu"].append(b["cpu_time"] * unit)
+    return times
+
+
+def summary(values, digits):
+    if not values:
+        return None
+    return (statistics.median(values), min(values), max(values), digits)
+
+
+def show(s, unit=""):
+    if s is None:
+        return "not measured"
+    median, low, high, digits = s
+    f = f"{{:.{digits}f}}"
+    return f"{f.format(median)}{unit} ({f.format(low)}–{f.format(high)})"
+
+
+def ratio(ours, peer):
+    if ours is None or peer is None or peer[0] == 0:
+        return "—"
+    return f"{ours[0] / peer[0]:.2f}"
+
+
+def verdict(s, target, lower_is_better=True):
+    if s is None:
+        return "to be measured"
+    return "met" if (s[0] <= target) == lower_is_better else "missed"
+
+
+def machine():
+    cpu = "unknown processor"
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return f"{os.cpu_count()} × {cpu}, Linux {platform.release()}"
+
+
+def version(package):
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                             capture_output=True, text=True, check=False)
+        return out.stdout.strip() or "?"
+    except OSError:
+        return "?"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--load-before", default="?")
+    parser.add_argument("--load-after", default="?")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--window", type=int, default=10)
+    parser.add_argument("--out", required=True)
+    a = parser.parse_args()
+
+    r = load_results(a.results)
+
+    def fig(name, figure, digits):
+        return summary(r.get((name, figure), []), digits)
+
+    ours = "pestrel" if ("pestrel", "startup") in r else None
+    game = "pestrel" if ("pestrel", "idle_game") in r else "game_demo"
+
+    startup = {n: fig(n, "startup", 0) for n in ("pestrel", "game_demo", "bare", "tuxpaint",
+                                                 "gcompris")}
+    rss = {n: fig(n, "rss", 1) for n in ("pestrel", "game_demo", "bare", "tuxpaint", "gcompris")}
+    bare_rss = rss["bare"][0] if rss["bare"] else None
+
+    def above(s):
+        if s is None or bare_rss is None:
+            return None
+        return (s[0] - bare_rss, s[1] - bare_rss, s[2] - bare_rss, 1)
+
+    idle_start = {n: fig(n, "idle_start", 2) for n in ("pestrel", "bare", "tuxpaint", "gcompris")}
+    idle_game = {n: fig(n, "idle_game", 2) for n in ("pestrel", "game_demo")}
+    mouse = {n: fig(n, "mouse", 1) for n in ("pestrel", "game_demo", "tuxpaint", "gcompris")}
+    painting = fig("tuxpaint", "mouse_painting", 1)
+
+    draw = load_bench(a.bench, "draw_bench")
+    theora = load_bench(a.bench, "theora_bench")
+    text = load_bench(a.bench, "text_bench")
+
+    def bench(times, name, kind="real", digits=3):
+        if name not in times:
+            return None
+        return summary(times[name][kind], digits)
+
+    frame = bench(draw, "BM_DrawGameScreenFrame")
+    frame_cpu = bench(draw, "BM_DrawGameScreenFrame", "cpu")
+    sdl = bench(draw, "BM_DrawGameScreenFrameSdlSoftware")
+    sdl_cpu = bench(draw, "BM_DrawGameScreenFrameSdlSoftware", "cpu")
+    move = bench(draw, "BM_DrawGameScreenMouseMove")
+    theora_frame = bench(theora, "BM_TheoraFrame")
+    theora_cpu = bench(theora, "BM_TheoraFrame", "cpu")
+    convert = bench(theora, "BM_ConvertPacked")
+    warm = bench(text, "BM_SetTextDescription/cache:1")
+    warm_cpu = bench(text, "BM_SetTextDescription/cache:1", "cpu")
+    cold = bench(text, "BM_SetTextDescription/cache:0")
+
+    ours_startup = startup[ours] if ours else None
+    ours_rss = above(rss[ours]) if ours else None
+    ours_idle_start = idle_start[ours] if ours else None
+    draw_ratio = None
+    if frame and sdl:
+        draw_ratio = (frame[0] / sdl[0], frame[1] / sdl[2], frame[2] / sdl[1], 2)
+
+    def row(figure, target, value, tux, gc, bare, met):
+        return (f"| {figure} | {target} | {value} | {tux} | {gc} | {bare} | {met} |")
+
+    lines = []
+    add = lines.append
+    add("# The performance record")
+    add("")
+    add("Written by `bench/performance.sh`, which measures everything below in one run: "
+        "the program, Tux Paint and GCompris from Debian's packages, and a bare SDL2 "
+        "800 × 600 window (`bench/bare_sdl_window.cpp`), one after another under the same "
+        "private Xvfb (800 × 600, 24 bits, no window manager), each from a fresh start with an "
+        "empty home folder and SDL's silent sound driver; then the benchmarks in `bench/`.")
+    add("")
+    add(f"- Measured {datetime.date.today().isoformat()} on {machine()}; "
+        f"{a.runs} runs of each figure, CPU over {a.window} s windows.")
+    add(f"- Load average (1, 5, 15 min) before the run: {a.load_before}; after: "
+        f"{a.load_after}. The machine is shared: with a load above its two cores every "
+        "wall-clock figure (start-up, the benchmarks' real time) comes out slower than on a "
+        "quiet machine, so the benchmarks' CPU time is given beside the real time.")
+    add(f"- Peers: Tux Paint {version('tuxpaint')}, GCompris {version('gcompris-qt')}.")
+    add("- Each figure: the median of the runs, the spread (lowest–highest) in brackets; "
+        "ratios are the program's median over the peer's.")
+    add("")
+    add("## Figures")
+    add("")
+    add("| figure | target | the program | Tux Paint | GCompris | bare SDL2 window | target met |")
+    add("|---|---|---|---|---|---|---|")
+    add(row("start-up to the first presented frame, ms (start screen)", "≤ 150",
+            show(ours_startup), show(startup["tuxpaint"]), show(startup["gcompris"]),
+            show(startup["bare"]), verdict(ours_startup, TARGETS["startup"])))
+    add(row("… the game screen alone (`tools/game_demo`), ms", "—", show(startup["game_demo"]),
+            "", "", "", ""))
+    add(row("resident memory after start-up, MB", "—", show(rss[ours]) if ours else "not measured",
+            show(rss["tuxpaint"]), show(rss["gcompris"]), show(rss["bare"]), ""))
+    add(row("… above the bare SDL2 window, MB", "≤ 25", show(ours_rss), show(above(rss["tuxpaint"])),
+            show(above(rss["gcompris"])), "0", verdict(ours_rss, TARGETS["rss_above_bare"])))
+    add(row("… the game screen alone, above the bare window, MB", "≤ 25",
+            show(above(rss["game_demo"])), "", "", "",
+            verdict(above(rss["game_demo"]), TARGETS["rss_above_bare"])))
+    add(row("CPU while idle on the start screen, % of a core", "≤ 0.5", show(ours_idle_start),
+            show(idle_start["tuxpaint"]) + " (canvas)", show(idle_start["gcompris"]) + " (menu)",
+            show(idle_start["bare"]), verdict(ours_idle_start, TARGETS["idle"])))
+    add(row(f"CPU while idle on the game screen (`{game}`), % of a core", "≤ 0.5",
+            show(idle_game[game]), "", "", "", verdict(idle_game[game], TARGETS["idle"])))
+    add(row(f"CPU while the mouse moves over the game screen, {100} moves/s, % of a core",
+            "≤ 15", show(mouse[game]), f"{show(mouse['tuxpaint'])} hovering, "
+            f"{show(painting)} painting", show(mouse["gcompris"]) + " hovering", "",
+            verdict(mouse[game], TARGETS["mouse"])))
+    add(row("`BM_DrawGameScreenFrame`, a whole frame, ms (real; CPU)", "≤ 1 and ≤ 0.5 × SDL",
+            f"{show(frame)}; CPU {show(frame_cpu)}", "", "",
+            f"SDL2 software: {show(sdl)}; CPU {show(sdl_cpu)}",
+            f"{verdict(frame, TARGETS['draw'])} (≤ 1 ms), "
+            f"{verdict(draw_ratio, TARGETS['draw_ratio'])} (ratio {show(draw_ratio)})"))
+    add(row("`BM_DrawGameScreenMouseMove`, the frame of one mouse move, ms", "—", show(move),
+            "", "", "", ""))
+    add(row("`BM_TheoraFrame`, one cartoon frame decoded and converted, ms (real; CPU)",
+            "≤ 0.3", f"{show(theora_frame)}; CPU {show(theora_cpu)}", "", "", "",
+            verdict(theora_cpu, TARGETS["theora"])))
+    add(row("`SetText` of the description, warm font cache, ms (real; CPU)", "≤ 1",
+            f"{show(warm)}; CPU {show(warm_cpu)}", "", "", "", verdict(warm, TARGETS["settext"])))
+    add("")
+    if ours:
+        add("Ratios, the program over each peer (median over median):")
+        add("")
+        add("| figure | over Tux Paint | over GCompris |")
+        add("|---|---|---|")
+        add(f"| start-up | {ratio(ours_startup, startup['tuxpaint'])} | "
+            f"{ratio(ours_startup, startup['gcompris'])} |")
+        add(f"| resident memory | {ratio(rss[ours], rss['tuxpaint'])} | "
+            f"{ratio(rss[ours], rss['gcompris'])} |")
+        add(f"| idle CPU, start screen | {ratio(ours_idle_start, idle_start['tuxpaint'])} | "
+            f"{ratio(ours_idle_start, idle_start['gcompris'])} |")
+        add(f"| mouse CPU (Tux Paint painting) | {ratio(mouse[game], painting)} | "
+            f"{ratio(mouse[game], mouse['gcompris'])} |")
+        add("")
+    else:
+        add("The program itself was not there to measure (`build/release/app/pestrel` did not "
+            "build): the start-screen rows wait for the next run of the script; the game "
+            "screen was measured on `tools/game_demo`, which opens it alone.")
+        add("")
+    add("Other benchmark figures of the run: the cold font cache "
+        f"`BM_SetTextDescription/cache:0` {show(cold)} ms; the conversion alone "
+        f"`BM_ConvertPacked` {show(convert)} ms.")
+    add("")
+    add("## How each figure is measured, and the command that gives it")
+    add("")
+    add("Everything: `bench/performance.sh` (`RUNS=` and `WINDOW=` shorten it). Piece by "
+        "piece, with `DISPLAY` on an 800 × 600 Xvfb and `SDL_AUDIODRIVER=dummy`:")
+    add("")
+    add("- **Start-up.** `build/release/bench/x11_probe first-paint -- PROGRAM` prints the "
+        "milliseconds from just before it starts the program to the first paint, and the "
+        "program's pid. The probe asks the X server for its drawing notices (the DAMAGE "
+        "extension on the root window), sleeps until something is drawn, and after each "
+        "drawing compares the screen with what it was before the start: the first drawing "
+        "after which a quarter of the screen's pixels differ is the first paint. The same "
+        "probe measures every program, ours and the bare window too, so none is measured "
+        "by its own word. What each program's first paint showed is in "
+        "`docs/performance/*-1.png`: Tux Paint's is its black loading screen with a "
+        "progress bar, GCompris's its window's first frame; ours is the whole start screen.")
+    add("- **Memory.** `VmRSS` in `/proc/PID/status`, 2 s after the first paint for the "
+        "program and the bare window, 8 s for the peers (whose title pictures stay that "
+        "long before their main screens come).")
+    add("- **Idle CPU.** `utime + stime` of `/proc/PID/stat` (all threads) over the window, "
+        "over the ticks of one core; the pointer rests over the window.")
+    add("- **Mouse CPU.** The same while `x11_probe move SECONDS 100 LEFT TOP RIGHT BOTTOM` "
+        "warps the pointer 100 times a second back and forth over the picture (each move "
+        "reaches the window as a real motion event). The program's game screen redraws its "
+        "brush on every move; Tux Paint is also measured painting, with the button held "
+        "(`xdotool mousedown 1`).")
+    add("- **Driving the program.** `xdotool type Proba`, `key Return`, `key Escape`: the "
+        "start screen, the instruction skipped, the game screen "
+        "(`docs/performance/pestrel-game.png`).")
+    add("- **Benchmarks.** `build/release/bench/draw_bench`, `theora_bench`, `text_bench` "
+        f"with `--benchmark_repetitions={a.runs}`; each repetition's real and CPU time.")
+    add("")
+    add("## What was changed to reach the targets")
+    add("")
+    add("- **The main loop's idle wait** (`engine/gui/MainWindow.cpp`). Each pass waited at "
+        "most 1 ms for input: about a thousand passes a second doing nothing, 3.3–4.1 % of a "
+        "core on the game screen. Now a pass that drew, fired a timer or stepped an "
+        "animation is followed by another within 1 ms; a quiet pass sleeps until the next "
+        "timer is due or a playing animation's next frame (animations ask for it from their "
+        "update), at most 250 ms; input and messages posted from the sound threads end the "
+        "sleep at once (`SDL_WaitEventTimeout`; the headless window blocks on the manual "
+        "clock in its tests).")
+    add("- **Frames drawn only where they changed** (`engine/platform/device/Device.cpp`). "
+        "The device records a frame's clears and draws and compares them with the frame "
+        "presented before; only the bounds of the ops that differ are drawn again, clipped, "
+        "pixel for pixel the same result. A mouse move over the game screen redrew 1.7 "
+        "million pixels (`BM_DrawGameScreenFrame`); now it redraws the brush's old and new "
+        "squares (`BM_DrawGameScreenMouseMove`).")
+    add("- **SDL's software renderer where X has no direct rendering** "
+        "(`engine/platform/window/sdl/SdlWindow.cpp`). Without DRI, OpenGL is drawn by the "
+        "processor (Mesa's llvmpipe): showing each 800 × 600 frame through it cost three "
+        "times drawing it, and loaded about 60 MB of compiler at start-up. Where OpenGL is "
+        "used, the window is made for it at once, so the renderer does not make it again.")
+    add("- **Texture memory** (`engine/platform/device/Texture.cpp`, "
+        "`engine/render/Renderer.cpp`). The system-memory copy every texture keeps is a "
+        "snapshot of the texels, copied only when the texture is written again, and texels "
+        "come from `calloc`, so the power-of-two padding nobody writes takes no memory: the "
+        "game screen's textures took 33 MB for 8 MB of pictures.")
+    add("")
+    add("## What remains")
+    add("")
+    remains = []
+    if theora_cpu and theora_cpu[0] > TARGETS["theora"]:
+        remains.append(
+            "`BM_TheoraFrame` misses 0.3 ms. Nearly all of it (over 95 % in a profile) is "
+            "libtheora's own packet decoding (`th_decode_packetin`: the token and Huffman "
+            "decoding of 1.1, in plain C); the conversion to texels is "
+            f"{show(convert)} ms. Lighter streams help only so much (the «Ура!» cartoon "
+            "re-encoded at quality 6 instead of 8 decodes about a quarter faster). Meeting "
+            "the target needs another decoder (libavcodec's, a new dependency) or lighter "
+            "cartoons; at 12 frames a second the figure is under 1 % of a core either way.")
+    if frame and frame[0] > TARGETS["draw"]:
+        remains.append(
+            "`BM_DrawGameScreenFrame`, the whole frame, is above 1 ms: its 1.7 million "
+            "pixels are mostly texel reads that wait on memory. It now happens only when a "
+            "screen is first drawn (or changes as a whole); what a mouse move costs is "
+            "`BM_DrawGameScreenMouseMove`.")
+    if ours_startup and ours_startup[0] > TARGETS["startup"]:
+        remains.append(
+            "Start-up above 150 ms: the program opens full screen, and with no window "
+            "manager SDL waits 100 ms for one to carry out the full-screen request before it "
+            "gives up; on a desktop the manager answers at once.")
+    if not ours:
+        remains.append("The start-screen rows: rerun the script once the program builds.")
+    if not remains:
+        remains.append("Nothing: every target is met in this run.")
+    for item in remains:
+        add(f"- {item}")
+    add("- Figures to measure again on a quiet machine: every wall-clock one (start-up, the "
+        "benchmarks' real time); the CPU shares are steadier, but a busy machine slows them "
+        "too.")
+    add("")
+
+    with open(a.out, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
