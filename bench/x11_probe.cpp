@@ -54,9 +54,19 @@ struct ImageDeleter {
 };
 using Image = std::unique_ptr<XImage, ImageDeleter>;
 
-Image Grab(Display* display, Window root, int width, int height) {
-  return Image(XGetImage(display, root, 0, 0, static_cast<unsigned>(width),
-                         static_cast<unsigned>(height), AllPlanes, ZPixmap));
+// The whole screen as it is now.
+Image GrabScreen(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, root, &attributes);
+  return Image(XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                         static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+}
+
+Display* OpenDisplay() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) std::fprintf(stderr, "x11_probe: cannot open the display\n");
+  return display;
 }
 
 // Pixels of `now` that differ from `before`; both are grabs of the same
@@ -113,15 +123,9 @@ int Shot(int argc, char** argv) {
     std::fprintf(stderr, "x11_probe shot FILE\n");
     return 2;
   }
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "x11_probe: cannot open the display\n");
-    return 2;
-  }
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, root, &attributes);
-  const Image now = Grab(display, root, attributes.width, attributes.height);
+  Display* display = OpenDisplay();
+  if (display == nullptr) return 2;
+  const Image now = GrabScreen(display);
   const bool written = now && WritePpm(*now, argv[0]);
   XCloseDisplay(display);
   return written ? 0 : 1;
@@ -141,25 +145,21 @@ int FirstPaint(int argc, char** argv) {
   }
   char** program = argv + i + 1;
 
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "x11_probe: cannot open the display\n");
-    return 2;
-  }
+  Display* display = OpenDisplay();
+  if (display == nullptr) return 2;
   int damageEvent = 0;
   int damageError = 0;
   if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
     std::fprintf(stderr, "x11_probe: the X server has no DAMAGE extension\n");
     return 2;
   }
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, root, &attributes);
-  const Image before = Grab(display, root, attributes.width, attributes.height);
-  const Damage damage = XDamageCreate(display, root, XDamageReportNonEmpty);
+  const Image before = GrabScreen(display);
+  if (!before) return 2;
+  const Damage damage =
+      XDamageCreate(display, DefaultRootWindow(display), XDamageReportNonEmpty);
   XSync(display, False);
-  const int64_t enough = static_cast<int64_t>(static_cast<double>(attributes.width) *
-                                              attributes.height * coverPercent / 100.0);
+  const int64_t enough = static_cast<int64_t>(static_cast<double>(before->width) *
+                                              before->height * coverPercent / 100.0);
 
   const double start = NowMs();
   const pid_t pid = fork();
@@ -195,7 +195,7 @@ int FirstPaint(int argc, char** argv) {
     if (event.type != damageEvent + XDamageNotify) continue;
     const double drawn = NowMs();
     XDamageSubtract(display, damage, None, None);
-    const Image now = Grab(display, root, attributes.width, attributes.height);
+    const Image now = GrabScreen(display);
     if (now && ChangedPixels(*before, *now) >= enough) {
       if (shot != nullptr) WritePpm(*now, shot);
       std::printf("%.1f %d\n", drawn - start, static_cast<int>(pid));
@@ -221,11 +221,8 @@ int Move(int argc, char** argv) {
   const int right = std::atoi(argv[4]);
   const int bottom = std::atoi(argv[5]);
   if (rate <= 0 || right <= left || bottom <= top) return 2;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "x11_probe: cannot open the display\n");
-    return 2;
-  }
+  Display* display = OpenDisplay();
+  if (display == nullptr) return 2;
   const Window root = DefaultRootWindow(display);
 
   const auto period = static_cast<int64_t>(1e9 / rate);
