@@ -31,6 +31,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE=ON \
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+# The real program on a private X server: installed where a desktop finds
+# it, then one run scripted with xdotool from the start screen to Close.
+bash tests/xvfb/desktop_install.sh "$build"
+bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
+
 # The readers of pictures, sounds, cartoons, workbooks and resource
 # modules under libFuzzer, two at a time; any fault fails the run.
 bash fuzz/run_fuzzers.sh

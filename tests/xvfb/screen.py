@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Reads the screen an Xvfb server mirrors to a file (-fbdir): an X window
+dump, a header of big-endian 32-bit fields, the window's name, a colour
+table, then the pixels at 32 bits each.
+
+  screen.py pixel DUMP X Y             prints the pixel as RRGGBB
+  screen.py differ DUMP OTHER [L T R B] prints the share of pixels (of a rectangle)
+                                       that differ between two dumps
+  screen.py png DUMP OUT.png           saves the screen as a PNG
+  screen.py match DUMP REFERENCE.png   prints the share of pixels equal to an
+                                       8-bit RGB or RGBA PNG of the same size
+"""
+
+import struct
+import sys
+import zlib
+
+
+class Dump:
+    """The pixels as 32-bit words, decoded to RGB only where asked."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields = struct.unpack(">25I", data[:100])
+        header_size, self.width, self.height = fields[0], fields[4], fields[5]
+        byte_order, bits_per_pixel, stride = fields[7], fields[11], fields[12]
+        self.masks, colours = fields[14:17], fields[19]
+        if bits_per_pixel != 32 or stride != self.width * 4:
+            sys.exit(f"{path}: {bits_per_pixel} bits a pixel, 32 without padding expected")
+        start = header_size + colours * 12
+        order = "<" if byte_order == 0 else ">"
+        count = self.width * self.height
+        self.words = struct.unpack(f"{order}{count}I", data[start:start + count * 4])
+        self.shifts = [(m & -m).bit_length() - 1 for m in self.masks]
+
+    def rgb(self, x, y):
+        v = self.words[y * self.width + x]
+        return tuple((v & m) >> s for m, s in zip(self.masks, self.shifts))
+
+    def rows(self):
+        return [[self.rgb(x, y) for x in range(self.width)] for y in range(self.height)]
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path}: not a PNG")
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = {2: 3, 6: 4}.get(colour_type)
+    if depth != 8 or channels is None or interlace != 0:
+        sys.exit(f"{path}: only 8-bit RGB or RGBA PNGs without interlacing are read")
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    previous = bytearray(stride)
+    rows = []
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + guess) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def main(argv):
+    command, dump = argv[1], Dump(argv[2])
+    if command == "pixel":
+        print("%02X%02X%02X" % dump.rgb(int(argv[3]), int(argv[4])))
+    elif command == "differ":
+        # The share of pixels of a rectangle that differ from another dump.
+        other = Dump(argv[3])
+        left, top, right, bottom = (map(int, argv[4:8]) if len(argv) >= 8 else
+                                    (0, 0, dump.width, dump.height))
+        w = dump.width
+        changed = sum(dump.words[y * w + left:y * w + right] != other.words[y * w + left:y * w + right]
+                      and sum(a != b for a, b in zip(dump.words[y * w + left:y * w + right],
+                                                     other.words[y * w + left:y * w + right]))
+                      for y in range(top, bottom))
+        print("%.3f" % (changed / ((right - left) * (bottom - top))))
+    elif command == "png":
+        write_png(argv[3], dump.width, dump.height, dump.rows())
+    elif command == "match":
+        ref_width, ref_height, reference = read_png(argv[3])
+        if (ref_width, ref_height) != (dump.width, dump.height):
+            print("0.000")
+            return
+        same = sum(dump.rgb(x, y) == reference[y][x]
+                   for y in range(ref_height) for x in range(ref_width))
+        print("%.3f" % (same / (ref_width * ref_height)))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Runs the real program on a private X server the way a pupil would, with
+# xdotool as the pupil's hands: the start screen must come up full screen,
+# then a name is typed, Enter confirms it, Esc skips the instruction, a
+# paint well and then the sun are clicked and the sun must change colour,
+# F12 opens the exit prompt and its Close ends the program. It must end
+# with code 0 and leave the statistics workbook with the pupil's sheet.
+#
+#   tests/xvfb/scripted_run.sh PROGRAM [START_SCREEN.png]
+#
+# With a second argument the start screen as the X server shows it is
+# saved there.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "$1")
+start_picture=${2:-}
+python=$(command -v /usr/bin/python3 || command -v python3)
+screen() { "$python" "$here/screen.py" "$@"; }
+
+# Long enough for a sanitizer build on a busy machine; a healthy run takes
+# a second or two a step.
+step_timeout=${PESTREL_XVFB_STEP_TIMEOUT:-30}
+pupil="Маша"
+title="Игра «Пестрель»"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pestrel-xvfb-XXXXXX")
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "scripted run: $*" >&2
+  if [[ -s "$work/program.log" ]]; then
+    echo "--- what the program said:" >&2
+    tail -n 40 "$work/program.log" >&2
+  fi
+  if [[ -f "$work/fb/Xvfb_screen0" ]]; then
+    screen png "$work/fb/Xvfb_screen0" "${TMPDIR:-/tmp}/pestrel-xvfb-failed.png" &&
+      echo "--- the screen at the failure: ${TMPDIR:-/tmp}/pestrel-xvfb-failed.png" >&2
+  fi
+  exit 1
+}
+
+# The screen as it is now, copied out of the server's mirror.
+snapshot() { cp "$work/fb/Xvfb_screen0" "$work/$1"; }
+
+# Polls `predicate` until it holds; fails after the step's time is up or as
+# soon as the program has ended.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + step_timeout))
+  until "$@"; do
+    if [[ -n "$program_pid" ]] && ! kill -0 "$program_pid" 2>/dev/null; then
+      fail "the program ended while waiting for $what"
+    fi
+    ((SECONDS < deadline)) || fail "timed out waiting for $what"
+    sleep 0.2
+  done
+}
+
+# Holds when the live screen (or a rectangle of it) differs from snapshot
+# $1 in more than share $2 of its pixels.
+changed_from() {
+  local before=$1 share=$2
+  shift 2
+  snapshot now
+  local differ
+  differ=$(screen differ "$work/now" "$work/$before" "$@")
+  awk -v d="$differ" -v s="$share" 'BEGIN { exit !(d > s) }'
+}
+
+# Holds when two snapshots a moment apart are the same but for a blinking
+# caret, and the screen is not the server's empty black.
+settled() {
+  snapshot settle-a
+  sleep 0.3
+  snapshot settle-b
+  local differ
+  differ=$(screen differ "$work/settle-a" "$work/settle-b")
+  awk -v d="$differ" 'BEGIN { exit !(d < 0.01) }' || return 1
+  [[ $(screen differ "$work/settle-b" "$work/black") != "0.000" ]]
+}
+
+# --- the X server ----------------------------------------------------------
+mkdir -p "$work/fb" "$work/data" "$work/home"
+# The server picks a free display itself and writes its number once it
+# accepts clients.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -fbdir "$work/fb" \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display_written() { [[ -f "$work/display" && $(wc -l <"$work/display") -ge 1 ]]; }
+wait_until "the X server" display_written
+export DISPLAY=":$(head -n 1 "$work/display")"
+snapshot black
+
+# --- the start screen, full screen -------------------------------------------
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/data" HOME="$work/home"
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+program_window() { xdotool search --onlyvisible --pid "$program_pid" >"$work/window" 2>/dev/null; }
+wait_until "the program's window" program_window
+window=$(head -n 1 "$work/window")
+xwininfo -id "$window" >"$work/xwininfo"
+geometry=$(awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+                    /Width/ { w = $2 } /Height/ { h = $2 }
+                    END { gsub(/ /, "", x); gsub(/ /, "", y); gsub(/ /, "", w); gsub(/ /, "", h);
+                          print x "," y "," w "x" h }' "$work/xwininfo")
+[[ "$geometry" == "0,0,800x600" ]] || fail "the window is at $geometry, not over the whole 800x600 screen"
+[[ $(xdotool getwindowname "$window") == "$title" ]] || fail "the window is not titled $title"
+
+wait_until "the start screen to be drawn" settled
+snapshot start
+[[ -n "$start_picture" ]] && screen png "$work/start" "$start_picture"
+# The X server must show what the engine draws in its own tests of the
+# start screen; only the caret and the description's scrolling may differ.
+match=$(screen match "$work/start" "$here/../../docs/shell-start-screen.png")
+awk -v m="$match" 'BEGIN { exit !(m >= 0.9) }' ||
+  fail "the start screen matches the engine's picture of it in only $match of its pixels"
+
+# --- a name, Enter, Esc --------------------------------------------------------
+xdotool type --delay 50 "$pupil"
+wait_until "the name to show in its field" changed_from start 0.02 136 461 300 479
+xdotool key Return
+wait_until "the instruction" changed_from start 0.3
+snapshot instruction
+xdotool key Escape
+wait_until "the game screen" changed_from instruction 0.3
+wait_until "the game screen to be drawn" settled
+snapshot game
+
+# --- a paint and a region -------------------------------------------------------
+# The yellow well has its top-left corner at (205, 495) and is 58 pixels
+# square; the sun, which takes yellow only, fills (366, 26)-(474, 134).
+xdotool mousemove 234 524 click 1
+wait_until "the yellow well to be picked" changed_from game 0.05 200 490 270 560
+snapshot well
+xdotool mousemove 420 60 click 1
+wait_until "the sun to be painted" changed_from well 0.2 380 40 460 120
+sun=$(screen pixel "$work/now" 420 120)
+red=$((16#${sun:0:2})) green=$((16#${sun:2:2})) blue=$((16#${sun:4:2}))
+((red > 180 && green > 150 && blue < 100)) || fail "the sun is #$sun after the yellow paint, not yellow"
+
+# --- F12, Close -------------------------------------------------------------
+snapshot painted
+xdotool key F12
+# The prompt's box is 136 x 200 in the middle of the screen; Close is its
+# second button, 10 pixels in and 80 down.
+wait_until "the exit prompt" changed_from painted 0.5 332 200 468 400
+xdotool mousemove 400 300 click 1
+deadline=$((SECONDS + step_timeout))
+while kill -0 "$program_pid" 2>/dev/null; do
+  ((SECONDS < deadline)) || fail "the program did not end after Close"
+  sleep 0.2
+done
+code=0
+wait "$program_pid" || code=$?
+program_pid=""
+((code == 0)) || fail "the program ended with code $code"
+
+# --- the workbook -------------------------------------------------------------
+workbook="$XDG_DATA_HOME/VANTO/$title.xls"
+[[ -s "$workbook" ]] || fail "no workbook at $workbook"
+grep -q "ss:Name=\"$pupil\"" "$workbook" || fail "the workbook has no sheet named $pupil"
+echo "scripted run: start screen full screen, name, instruction skipped, sun painted, closed with code 0, workbook written"
