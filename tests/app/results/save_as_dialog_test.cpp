@@ -80,12 +80,14 @@ TEST_F(SaveAsDialogTest, StandsOverTheScreenWithTheStatisticsPathInItsField) {
   EXPECT_FALSE(edit->GetCaret()->IsHidden());
   EXPECT_GT(caret.left, field.left);
   EXPECT_LT(caret.right, field.right);
-  // On screen: the dialog's frame and the field's.
+  // On screen: the dialog's frame and the field's (but its left line, which
+  // the start of a scrolled path is drawn over).
   EXPECT_EQ(device->PixelAt(220, 300), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(579, 300), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(400, 225), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(400, 374), 0xFF000000u);
-  EXPECT_EQ(device->PixelAt(250, 262), 0xFF000000u);
+  EXPECT_EQ(device->PixelAt(400, 253), 0xFF000000u);
+  EXPECT_EQ(device->PixelAt(400, 272), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(549, 262), 0xFF000000u);
 }
 
