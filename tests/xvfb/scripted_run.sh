@@ -21,7 +21,9 @@ screen() { "$python" "$here/screen.py" "$@"; }
 # Long enough for a sanitizer build on a busy machine; a healthy run takes
 # a second or two a step.
 step_timeout=${PESTREL_XVFB_STEP_TIMEOUT:-30}
-pupil="Маша"
+# Letters of the server's own keymap: for others xdotool remaps a spare key
+# for each one, and a client that reads the keymap late sees another letter.
+pupil="Masha"
 title="Игра «Пестрель»"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pestrel-xvfb-XXXXXX")
@@ -102,6 +104,9 @@ snapshot black
 
 # --- the start screen, full screen -------------------------------------------
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# A sanitizer build of the program must end with code 0 too, leaks and all,
+# but for the one the window tests also leave to the library that makes it.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 export XDG_DATA_HOME="$work/data" HOME="$work/home"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -121,9 +126,9 @@ wait_until "the start screen to be drawn" settled
 snapshot start
 [[ -n "$start_picture" ]] && screen png "$work/start" "$start_picture"
 # The X server must show what the engine draws in its own tests of the
-# start screen; only the caret and the description's scrolling may differ.
+# start screen; only a caret caught in another phase of its blink may differ.
 match=$(screen match "$work/start" "$here/../../docs/shell-start-screen.png")
-awk -v m="$match" 'BEGIN { exit !(m >= 0.9) }' ||
+awk -v m="$match" 'BEGIN { exit !(m >= 0.98) }' ||
   fail "the start screen matches the engine's picture of it in only $match of its pixels"
 
 # --- a name, Enter, Esc --------------------------------------------------------
@@ -169,5 +174,6 @@ program_pid=""
 # --- the workbook -------------------------------------------------------------
 workbook="$XDG_DATA_HOME/VANTO/$title.xls"
 [[ -s "$workbook" ]] || fail "no workbook at $workbook"
-grep -q "ss:Name=\"$pupil\"" "$workbook" || fail "the workbook has no sheet named $pupil"
-echo "scripted run: start screen full screen, name, instruction skipped, sun painted, closed with code 0, workbook written"
+grep -q "ss:Name=\"$pupil\"" "$workbook" ||
+  fail "the workbook has no sheet named $pupil, only: $(grep -o 'ss:Name="[^"]*"' "$workbook" | tr '\n' ' ')"
+echo "scripted run: start screen full screen ($match of it as the engine draws it), name, instruction skipped, sun painted, closed with code 0, workbook written"

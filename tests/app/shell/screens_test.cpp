@@ -9,6 +9,7 @@
 #include "app/Reward.h"
 #include "app/StartScreen.h"
 #include "engine/platform/resources/EmbeddedData.h"
+#include "engine/render/ImageDecoder.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {
@@ -216,6 +217,39 @@ TEST_F(Reward, ShowRewardAtClosesItselfAndTheCurrentScreenWhenTheCartoonEnds) {
   Wait(2200);
   ASSERT_EQ(Screens().size(), 1u);
   EXPECT_TRUE(IsEndScreen(TopScreen()));
+}
+
+// --- The window's icon ---------------------------------------------------------
+
+// Keeps the icon the program gives its window.
+class IconWindow : public platform::HeadlessWindow {
+ public:
+  void SetIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch) override {
+    size = IMImageSize{width, height};
+    const auto at = [&](int32_t x, int32_t y) {
+      const uint8_t* p = pixels + y * pitch + x * 4;
+      return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+    };
+    corner = at(0, 0);
+    sky = at(width / 2, height / 16);
+  }
+  IMImageSize size;
+  uint32_t corner = 0;
+  uint32_t sky = 0;
+};
+
+class ProgramIcon : public ProgramFixture {};
+
+TEST_F(ProgramIcon, TheWindowWearsTheProgramsOwnPicture) {
+  auto* icons = static_cast<IconWindow*>(
+      platform::InstallWindowBackend(std::make_unique<IconWindow>()));
+  window = icons;
+  Start();
+  EXPECT_EQ(icons->size, (IMImageSize{256, 256}));
+  // A rounded tile: clear in the corners, sky blue at the top.
+  EXPECT_EQ(icons->corner >> 24, 0u);
+  EXPECT_EQ(icons->sky >> 24, 0xFFu);
+  EXPECT_GT(icons->sky & 0xFF, (icons->sky >> 16) & 0xFF);
 }
 
 // --- An exercise with the shell's defaults ------------------------------------
