@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "app/CursorMouse.h"
 #include "app/IMApp.h"
 #include "app/PictureTables.h"
 #include "engine/gui/AnimationBase.h"
@@ -52,6 +54,9 @@ class App : public IMApp<App> {
   void CheckCompletion();
   void PlayPraisePhrase();
   void ShowWrongPaint(int region);
+  // The refusal's warning sound and red blink, wherever it is shown: the
+  // blank picture `blankPicture` over `rect` in `screen`, at `layer`.
+  void ShowWrongPaintIn(IMDialogBase* screen, int blankPicture, const RECT& rect, int32_t layer);
   // Once per frame of the game screen: a blink whose pass is over goes.
   long RemoveFinishedBlink(const IMEvent&);
 
@@ -63,6 +68,16 @@ class App : public IMApp<App> {
   long LeaveGameScreen(const IMMouseEvent&);
   void UpdateBrushLook();
 
+  // --- Mouse instruction (app/Instruction.cpp) --------------------------
+  // The spoken instruction acted out in `screen`, a fresh full-screen
+  // container: the game screen veiled, then unveiled, and a hand on a mouse
+  // showing how a paint is chosen and a region painted. Its end, or the
+  // container's closing, runs FinishInstruction.
+  long ShowInstruction(IMDialogBase* screen) override;
+  // Once per instruction: takes the guide away, gives the system pointer
+  // back and hands over to the shell's end of the instruction.
+  void FinishInstruction();
+
   // --- State ------------------------------------------------------------
   int selectedPaint = game::kWhite;
   uint32_t brushColour = 0xFFFFFFFFu;
@@ -73,6 +88,9 @@ class App : public IMApp<App> {
   std::array<IMPicture*, 3> overlays{};
   IMPicture* brush = nullptr;
   uint32_t warningSound = 0;  // the warning started last, 0 before the first
+  IMDialogBase* instructionScreen = nullptr;  // the container of the latest instruction
+  bool instructionFinished = true;            // no instruction is waiting for its end
+  std::unique_ptr<CursorMouse> cursorMouse;   // the guide while an instruction runs
 
  private:
   void CloseBlink();

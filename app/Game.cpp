@@ -72,24 +72,28 @@ void App::PlayPraisePhrase() {
 }
 
 void App::ShowWrongPaint(int k) {
+  IMPicture* region = regionPictures[k];
+  ShowWrongPaintIn(gameScreen, kRegions[k].blankPicture, region->GetRect(),
+                   gameScreen->GetLayer(region) + 1);
+}
+
+void App::ShowWrongPaintIn(IMDialogBase* screen, int blankPicture, const RECT& rect,
+                           int32_t layer) {
   if (engineInstance) {
     if (engineInstance->IsPlaying(warningSound)) engineInstance->Stop(warningSound);
     warningSound = engineInstance->LoadSound(Number(kWarningSound));
     engineInstance->Play(warningSound, false);
   }
   CloseBlink();
-  IMPicture* region = regionPictures[k];
-  auto* blink = new WrongPaintBlink(gameScreen, gameScreen->GetLayer(region) + 1, [this] {
-    wrongPaintBlink = nullptr;
-  });
+  auto* blink = new WrongPaintBlink(screen, layer, [this] { wrongPaintBlink = nullptr; });
   for (int frame = 0; frame < 7; ++frame) {
-    blink->AddFrame(Number(kRegions[k].blankPicture));
+    blink->AddFrame(Number(blankPicture));
     blink->SetFrame(blink->GetFirstFrame());
   }
   blink->SetFirstFrame(0);
   blink->SetLastFrame(6);
   blink->framePeriod = 10000;
-  blink->SetRect(region->GetRect());
+  blink->SetRect(rect);
   // The frame being left decides the look: tinted for 2/6 s, then plain
   // and tinted by turns every 1/6 s.
   blink->ConnectFrameChanged([blink](const IMEvent&) {

@@ -32,6 +32,7 @@
 #include "app/ShellControlRef.h"
 #include "app/ShellExitPrompt.h"
 #include "app/ShellHelpPage.h"
+#include "app/ShellInstructionEnd.h"
 #include "app/StartScreen.h"
 #include "app/results/EndScreen.h"
 #include "app/results/LocalTimeText.h"
@@ -154,6 +155,11 @@ class IMApp {
   // The body of an instruction in `container`: here the "Справка" page
   // that closes itself after five seconds. Exercises show their own.
   virtual long ShowInstruction(IMDialogBase* container);
+  // The end of an instruction in `container`, called once by the
+  // exercise's own instruction when its part is over: the closing speech,
+  // the keyboard and the mouse, and the flashing space bar; Space then
+  // closes the container. Nothing once the container is closing.
+  virtual long EndInstruction(IMDialogBase* container);
 
   // The start screen's Enter (the key-down, character and key-up of one
   // press all carry 13; the first confirms and closing the screen cuts
@@ -598,5 +604,27 @@ void IMApp<T>::ShowRewardAt(int32_t x, int32_t y) {
 template <class T>
 long IMApp<T>::ShowInstruction(IMDialogBase* container) {
   shell::ShowHelpPage(window, container);
+  return 0;
+}
+
+template <class T>
+long IMApp<T>::EndInstruction(IMDialogBase* container) {
+  // Esc or F12 before the instruction's own end: its closing has begun and
+  // cleared the flag. The closing speech would ask for the space bar over
+  // the next screen, and the pictures would go with the container at once.
+  if (!instructionRunning) return 0;
+  shell::ShowInstructionEnd(window, container);
+  // Only the first of the closers that see one key-down closes: the
+  // repeated instruction's any-key closer may have closed it already.
+  auto open = std::make_shared<shell::ControlRef<IMDialogBase>>();
+  *open = container;
+  window->ConnectKeyDown(
+      TrackControl<IMKeyboardEvent>(container, [this, open](const IMKeyboardEvent& e) {
+        IMDialogBase* live = open->Live();
+        if (e.wParam != static_cast<uint32_t>(VK_SPACE) || !live) return 0L;
+        live->Close();
+        instructionRunning = false;
+        return 0L;
+      }));
   return 0;
 }

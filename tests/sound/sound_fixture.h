@@ -57,10 +57,7 @@ class SoundFixture : public HeadlessProgramTest {
     Pump();
     for (uint32_t done = 0; done < ms;) {
       const uint32_t step = std::min<uint32_t>(20, ms - done);
-      const uint64_t completed = clock.CompletedWaits();
-      const size_t woken = clock.Advance(step);
-      ASSERT_TRUE(clock.WaitForCompletedWaits(completed + woken));
-      Settle();
+      AdvanceAndSettle(step);
       Pump();
       done += step;
     }
@@ -70,27 +67,7 @@ class SoundFixture : public HeadlessProgramTest {
     while (RunMessageLoopPass(root) == LoopPass::Message) {
     }
   }
-  // Waits until every playback thread is blocked in its wake-up wait, so
-  // that the next step wakes each of them. A thread that ends stops
-  // counting as playing when it sets its state (its end message queued by
-  // then) and never waits again; the count is taken afresh while such a
-  // thread is on its way out.
-  void Settle() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      const size_t playing = PlayingCount();
-      if (clock.WaitForBlockedWaiters(playing, std::chrono::milliseconds(5)) &&
-          PlayingCount() == playing) {
-        return;
-      }
-      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "playback threads did not settle";
-    }
-  }
-  size_t PlayingCount() {
-    size_t playing = 0;
-    for (uint32_t id = 1; id <= engine->LastSoundId(); ++id) playing += engine->IsPlaying(id);
-    return playing;
-  }
+  void Settle() { SettlePlaybackThreads(); }
 
   // The capture from `fromMs` on, as one channel.
   std::vector<double> Heard(int channel = 0, uint32_t fromMs = 0) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/platform/audio/AudioBackend.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/device/DeviceBackend.h"
 #include "engine/platform/device/headless/HeadlessDeviceBackend.h"
 #include "engine/platform/window/headless/HeadlessWindow.h"
+#include "engine/res/ResourceManager.h"
 
 class HeadlessProgramTest : public ::testing::Test {
  protected:
@@ -30,6 +32,40 @@ class HeadlessProgramTest : public ::testing::Test {
     platform::InstallAudioBackend(nullptr);
     platform::InstallDeviceBackend(nullptr);
     platform::InstallWindowBackend(nullptr);
+  }
+
+  // Waits until every playback thread is blocked in its wake-up wait, so
+  // that the next step of the clock wakes each of them. A thread that ends
+  // stops counting as playing when it sets its state (its end message
+  // queued by then) and never waits again; the count is taken afresh while
+  // such a thread is on its way out.
+  void SettlePlaybackThreads() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const size_t playing = PlayingCount();
+      if (clock.WaitForBlockedWaiters(playing, std::chrono::milliseconds(5)) &&
+          PlayingCount() == playing) {
+        return;
+      }
+      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "playback threads did not settle";
+    }
+  }
+  // Moves the clock on by `ms` and waits until every playback thread it
+  // woke has done its work and waits again.
+  void AdvanceAndSettle(uint32_t ms) {
+    const uint64_t completed = clock.CompletedWaits();
+    const size_t woken = clock.Advance(ms);
+    ASSERT_TRUE(clock.WaitForCompletedWaits(completed + woken));
+    SettlePlaybackThreads();
+  }
+  // The engine's sounds that are playing now.
+  size_t PlayingCount() {
+    size_t playing = 0;
+    if (!engineInstance) return 0;
+    for (uint32_t id = 1; id <= engineInstance->LastSoundId(); ++id) {
+      playing += engineInstance->IsPlaying(id);
+    }
+    return playing;
   }
 
   platform::DebugOutputCapture debugLines;

@@ -12,6 +12,10 @@
 #
 #   tools/instruction/make_instruction_data.sh [--pictures-only | --sounds-only]
 #
+# Last it rebuilds instruction_sheet with the new data and writes
+# docs/instruction-sheet.png, the demonstration every two seconds with the
+# words heard then: look at it after every change.
+#
 # Authoring tools, not needed by the program: cmake, ninja, g++, libcairo2-dev
 # and libpng-dev for the pictures; espeak-ng, sox and vorbis-tools for the
 # sounds. The output is the same on every run: sox runs with repeatable
@@ -106,6 +110,16 @@ make_sounds() {
   check_length MOUSE_CLICK_SOUND 0.1 0.2
 }
 
+make_sheet() {
+  local build=$root/build/tools
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF >/dev/null
+  cmake --build "$build" --target instruction_sheet -j2
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/tools/instruction_sheet" \
+    "$root/docs/instruction-sheet.png" >/dev/null
+  echo "docs/instruction-sheet.png"
+}
+
 [ "$pictures" = yes ] && make_pictures
 [ "$sounds" = yes ] && make_sounds
+make_sheet
 exit 0

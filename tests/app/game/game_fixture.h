@@ -12,15 +12,23 @@
 #include "engine/res/ResourceManager.h"
 #include "tests/support/headless_program.h"
 
-// The game with the reward recorded instead of shown.
+// The game with the reward recorded instead of shown, and the end of the
+// instruction recorded before it is shown.
 class RecordingApp : public App {
  public:
   void ShowReward(IMDialogBase* screen) override {
     ++rewards;
     rewardScreen = screen;
   }
+  long EndInstruction(IMDialogBase* screen) override {
+    ++instructionEnds;
+    instructionEndScreen = screen;
+    return App::EndInstruction(screen);
+  }
   int rewards = 0;
   IMDialogBase* rewardScreen = nullptr;
+  int instructionEnds = 0;
+  IMDialogBase* instructionEndScreen = nullptr;
 };
 
 class GameFixture : public HeadlessProgramTest {
