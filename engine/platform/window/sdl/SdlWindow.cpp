@@ -272,25 +272,35 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
   s.translator = SdlEventTranslator(width, height);
   // Full screen takes the desktop as it is: the display mode never changes,
   // the picture is scaled into it.
-  const uint32_t flags = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::string utf8Title = Utf16ToUtf8(title);
-  // An X display without direct rendering draws OpenGL on the processor:
-  // SDL's own software renderer shows the frames for a fraction of that.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool onX11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-  const bool accelerate = !onX11 || X11Window::DisplayHasDirectRendering();
+  const X11Window::DisplayTraits display =
+      onX11 ? X11Window::AskDisplay() : X11Window::DisplayTraits{};
+  uint32_t flags = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  // With nobody to carry out a full-screen request, SDL would wait for an
+  // answer that never comes; a window without borders over the whole
+  // display is what full screen is there.
+  SDL_Rect bounds;
+  if (!windowed && !display.windowManager && SDL_GetDisplayBounds(0, &bounds) == 0) {
+    flags = SDL_WINDOW_BORDERLESS;
+    place = bounds;
+  }
+  // An X display without direct rendering draws OpenGL on the processor:
+  // SDL's own software renderer shows the frames for a fraction of that.
+  const bool accelerate = display.directRendering;
   // Made for OpenGL from the start: otherwise the accelerated renderer
   // destroys the window and makes it again, which costs a second mapping
   // and, full screen, a second wait for the window manager. A display
   // without OpenGL refuses such a window; then it is an ordinary one.
   if (accelerate) {
-    s.window.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, width, height,
+    s.window.reset(SDL_CreateWindow(utf8Title.c_str(), place.x, place.y, place.w, place.h,
                                     flags | SDL_WINDOW_OPENGL));
   }
   if (!s.window) {
-    s.window.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, width, height, flags));
+    s.window.reset(
+        SDL_CreateWindow(utf8Title.c_str(), place.x, place.y, place.w, place.h, flags));
   }
   if (!s.window) return fail("SDL could not create it");
 

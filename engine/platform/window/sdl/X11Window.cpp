@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -88,28 +89,58 @@ void X11Window::Place(const RECT& root) {
   library_->sync(display, False);
 }
 
-bool X11Window::DisplayHasDirectRendering() {
+X11Window::DisplayTraits X11Window::AskDisplay() {
+  DisplayTraits traits;
   void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return true;
+  if (handle == nullptr) return traits;
   auto* openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(handle, "XOpenDisplay"));
   auto* closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(handle, "XCloseDisplay"));
   auto* queryExtension = reinterpret_cast<Bool (*)(Display*, const char*, int*, int*, int*)>(
       dlsym(handle, "XQueryExtension"));
-  bool direct = true;
-  if (openDisplay != nullptr && closeDisplay != nullptr && queryExtension != nullptr) {
+  auto* internAtom =
+      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(handle, "XInternAtom"));
+  auto* selectionOwner =
+      reinterpret_cast<::Window (*)(Display*, Atom)>(dlsym(handle, "XGetSelectionOwner"));
+  auto* getProperty = reinterpret_cast<int (*)(
+      Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+      unsigned long*, unsigned char**)>(dlsym(handle, "XGetWindowProperty"));
+  auto* freeData = reinterpret_cast<int (*)(void*)>(dlsym(handle, "XFree"));
+  if (openDisplay != nullptr && closeDisplay != nullptr && queryExtension != nullptr &&
+      internAtom != nullptr && selectionOwner != nullptr && getProperty != nullptr &&
+      freeData != nullptr) {
     if (Display* display = openDisplay(nullptr)) {
-      direct = false;
+      traits.directRendering = false;
       for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
         int opcode = 0;
         int event = 0;
         int error = 0;
-        if (queryExtension(display, extension, &opcode, &event, &error)) direct = true;
+        if (queryExtension(display, extension, &opcode, &event, &error)) {
+          traits.directRendering = true;
+        }
       }
+      const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+      bool manager = selectionOwner(display, internAtom(display, selection.c_str(), False)) != 0;
+      if (!manager) {
+        const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check != 0) {
+          Atom type = 0;
+          int format = 0;
+          unsigned long items = 0;
+          unsigned long left = 0;
+          unsigned char* data = nullptr;
+          if (getProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                          &type, &format, &items, &left, &data) == Success) {
+            manager = items > 0;
+          }
+          if (data != nullptr) freeData(data);
+        }
+      }
+      traits.windowManager = manager;
       closeDisplay(display);
     }
   }
   dlclose(handle);
-  return direct;
+  return traits;
 }
 
 bool X11Window::MayHaveMoved(const SDL_Event& event) {

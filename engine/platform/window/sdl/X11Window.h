@@ -45,13 +45,21 @@ class X11Window {
   // window may be somewhere else or of another size.
   static bool MayHaveMoved(const SDL_Event& event);
 
-  // Whether the X display SDL works on offers direct rendering (DRI2, DRI3
-  // or NVIDIA's GLX), that is OpenGL drawn by a graphics card. Without it
-  // OpenGL is drawn by the processor, which for showing one picture costs
-  // several times what SDL's software renderer does and loads a compiler
-  // of many megabytes. Asked on a connection of its own, as no window
-  // exists yet; true when the display cannot be asked.
-  static bool DisplayHasDirectRendering();
+  // What the X display SDL works on offers, asked on a connection of its
+  // own before any window exists. When the display cannot be asked, both
+  // are taken to be there.
+  struct DisplayTraits {
+    // Direct rendering (DRI2, DRI3 or NVIDIA's GLX): OpenGL drawn by a
+    // graphics card. Without it OpenGL is drawn by the processor, which for
+    // showing one picture costs several times what SDL's software renderer
+    // does and loads a compiler of many megabytes.
+    bool directRendering = true;
+    // A window manager (one owning the WM_S0 selection or announcing
+    // itself on the root window). Without one nobody carries out a
+    // full-screen request, and SDL waits a tenth of a second for it.
+    bool windowManager = true;
+  };
+  static DisplayTraits AskDisplay();
 
  private:
   std::unique_ptr<Library> library_;
