@@ -245,6 +245,11 @@ def main():
             "build): the start-screen rows wait for the next run of the script; the game "
             "screen was measured on `tools/game_demo`, which opens it alone.")
         add("")
+    add("The program takes less memory than the bare window because it shows its frames "
+        "with SDL's software renderer where the X server has no direct rendering (as Xvfb "
+        "has not), while the bare window, like Tux Paint and GCompris, loads OpenGL drawn by "
+        "the processor (Mesa's llvmpipe, some 60 MB of it).")
+    add("")
     add("Other benchmark figures of the run: the cold font cache "
         f"`BM_SetTextDescription/cache:0` {show(cold)} ms; the conversion alone "
         f"`BM_ConvertPacked` {show(convert)} ms.")
@@ -300,7 +305,11 @@ def main():
         "(`engine/platform/window/sdl/SdlWindow.cpp`). Without DRI, OpenGL is drawn by the "
         "processor (Mesa's llvmpipe): showing each 800 × 600 frame through it cost three "
         "times drawing it, and loaded about 60 MB of compiler at start-up. Where OpenGL is "
-        "used, the window is made for it at once, so the renderer does not make it again.")
+        "used, the window is made for it at once, so the renderer does not make it again "
+        "(which cost a second mapping of the window and a second full-screen request).")
+    add("- **Full screen without a window manager.** SDL asks the window manager for full "
+        "screen and, when none answers, waits 100 ms at every start; with no manager on the "
+        "display the window is now made borderless over the whole display at once.")
     add("- **Texture memory** (`engine/platform/device/Texture.cpp`, "
         "`engine/render/Renderer.cpp`). The system-memory copy every texture keeps is a "
         "snapshot of the texels, copied only when the texture is written again, and texels "
@@ -327,9 +336,14 @@ def main():
             "`BM_DrawGameScreenMouseMove`.")
     if ours_startup and ours_startup[0] > TARGETS["startup"]:
         remains.append(
-            "Start-up above 150 ms: the program opens full screen, and with no window "
-            "manager SDL waits 100 ms for one to carry out the full-screen request before it "
-            "gives up; on a desktop the manager answers at once.")
+            "Start-up is above 150 ms in this run. Most of the program's start is CPU work "
+            "(the engine, the skins, the fonts, the start screen's pictures), so a loaded "
+            "machine stretches it; measure again when the machine is quiet.")
+    if ours_idle_start and ours_idle_start[0] > TARGETS["idle"]:
+        remains.append(
+            "Idle CPU on the start screen is above 0.5 %: the caret of the name field blinks "
+            "(a redraw of its few pixels and a present of the frame twice a second) and SDL's "
+            "sound thread mixes silence for the open device.")
     if not ours:
         remains.append("The start-screen rows: rerun the script once the program builds.")
     if not remains:

@@ -153,11 +153,27 @@ int FirstPaint(int argc, char** argv) {
     std::fprintf(stderr, "x11_probe: the X server has no DAMAGE extension\n");
     return 2;
   }
-  const Image before = GrabScreen(display);
-  if (!before) return 2;
   const Damage damage =
       XDamageCreate(display, DefaultRootWindow(display), XDamageReportNonEmpty);
   XSync(display, False);
+  // The screen as it is before the start, once it has stopped changing: a
+  // program ended just before may still be leaving it.
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  for (double quietSince = NowMs(), giveUp = quietSince + 5000.0;
+       NowMs() - quietSince < 250.0 && NowMs() < giveUp;) {
+    if (XPending(display) == 0) {
+      poll(&connection, 1, 50);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == damageEvent + XDamageNotify) {
+      XDamageSubtract(display, damage, None, None);
+      quietSince = NowMs();
+    }
+  }
+  const Image before = GrabScreen(display);
+  if (!before) return 2;
   const int64_t enough = static_cast<int64_t>(static_cast<double>(before->width) *
                                               before->height * coverPercent / 100.0);
 
@@ -179,7 +195,6 @@ int FirstPaint(int argc, char** argv) {
   }
 
   const double deadline = start + 60'000.0;
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
   while (NowMs() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
