@@ -32,6 +32,7 @@
 #include "app/ShellControlRef.h"
 #include "app/ShellExitPrompt.h"
 #include "app/ShellHelpPage.h"
+#include "app/ShellIcon.h"
 #include "app/ShellInstructionEnd.h"
 #include "app/StartScreen.h"
 #include "app/results/EndScreen.h"
@@ -218,6 +219,7 @@ T* IMApp<T>::Instance(const std::u16string& title, bool windowed) {
     instance = new T();
     IMApp<T>* app = instance;
     app->window = CreateMainWindow(title, RECT{0, 0, 800, 600}, windowed);
+    shell::SetProgramIcon();
     app->window->ConnectKeyDown(boost::bind(&IMApp<T>::OnHelpKey, app, _1));
     app->window->ConnectKeyDown(boost::bind(&IMApp<T>::OnShellKey, app, _1));
     app->window->ConnectKeyDown(boost::bind(&IMApp<T>::OnCreditsKey, app, _1));

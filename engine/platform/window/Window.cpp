@@ -38,6 +38,9 @@ POINT ClientToScreen(POINT p) { return CurrentWindowBackend().ClientToScreen(p);
 POINT GetCursorPos() { return CurrentWindowBackend().GetCursorPos(); }
 void SetCursorPos(int32_t x, int32_t y) { CurrentWindowBackend().SetCursorPos(x, y); }
 int32_t ShowCursor(bool show) { return CurrentWindowBackend().ShowCursor(show); }
+void SetWindowIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
+  CurrentWindowBackend().SetIcon(pixels, width, height, pitchBytes);
+}
 int16_t GetAsyncKeyState(int32_t virtualKey) {
   return CurrentWindowBackend().IsKeyDown(virtualKey) ? static_cast<int16_t>(0x8000) : 0;
 }

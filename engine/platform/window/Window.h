@@ -77,6 +77,11 @@ class WindowBackend {
   // program cannot go on; returns when they have read it. Nothing happens
   // where there is nobody to show it to.
   virtual void ShowFatalError(const std::u16string& /*title*/, const std::string& /*message*/) {}
+  // Gives the window the program's icon: `width` x `height` pixels, rows of
+  // `pitchBytes` bytes, each pixel B, G, R, A in memory order. The backend
+  // keeps its own copy. Nothing where no desktop shows icons.
+  virtual void SetIcon(const uint8_t* /*pixels*/, int32_t /*width*/, int32_t /*height*/,
+                       int32_t /*pitchBytes*/) {}
 };
 
 // The backend in use: the one installed last, or else a new SDL backend.
@@ -97,6 +102,7 @@ void SetCursorPos(int32_t x, int32_t y);
 int32_t ShowCursor(bool show);
 // The top bit (0x8000) is set while the key is down.
 int16_t GetAsyncKeyState(int32_t virtualKey);
+void SetWindowIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes);
 
 // A private message number for `name`, the same for the same name for the
 // whole run, from the range 0xC000 to 0xFFFF. Safe from any thread.

@@ -462,6 +462,17 @@ int32_t SdlWindow::ShowCursor(bool show) {
   return state->cursorCount;
 }
 
+void SdlWindow::SetIcon(const uint8_t* pixels, int32_t width, int32_t height,
+                        int32_t pitchBytes) {
+  if (!state->window) return;
+  // SDL copies the pixels into the window's icon; the surface only lends them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_BGRA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(state->window.get(), icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlWindow::ShowFatalError(const std::u16string& title, const std::string& message) {
   // Without a display SDL refuses at once, and the line on stderr is all.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf16ToUtf8(title).c_str(), message.c_str(),

@@ -27,6 +27,7 @@ class SdlWindow : public WindowBackend {
   int32_t ShowCursor(bool show) override;
   bool IsKeyDown(int32_t virtualKey) const override;
   void ShowFatalError(const std::u16string& title, const std::string& message) override;
+  void SetIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
 
  private:
   struct State;
