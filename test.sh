@@ -2,7 +2,7 @@
 # Installs what is missing, builds the sound tests under ThreadSanitizer and
 # runs them, then builds the whole project once with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test, and last runs each
-# fuzzer for a bounded time (fuzz/run_fuzzers.sh, about five minutes in
+# fuzzer for a bounded time (fuzz/run_fuzzers.sh, about three and a half minutes in
 # all). The last lines are one per fuzzer, after CTest's summary of the
 # whole suite.
 set -euo pipefail

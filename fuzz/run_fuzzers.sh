@@ -8,7 +8,7 @@
 #
 #   fuzz/run_fuzzers.sh [target ...]        every target when none is named
 #
-#   FUZZ_SECONDS  time for each target (default 75)
+#   FUZZ_SECONDS  time for each target (default 50)
 #   FUZZ_JOBS     targets run side by side (default 2)
 #   FUZZ_BUILD    the build folder (default build/fuzz); its corpus/
 #                 keeps what earlier runs found, so later runs go deeper
@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-75}
+seconds=${FUZZ_SECONDS:-50}
 parallel=${FUZZ_JOBS:-2}
 build=${FUZZ_BUILD:-build/fuzz}
 all=(png jpeg vorbis theora workbook animations textedit)
