@@ -28,6 +28,10 @@ root=$PWD
 runs=${RUNS:-5}
 window=${WINDOW:-10}
 build=${BUILD:-build/release}
+case "$build" in
+  /*) ;;
+  *) build=$root/$build ;;
+esac
 rate=100
 
 # --- Packages ------------------------------------------------------------
@@ -59,13 +63,13 @@ cmake --build "$build" -j "$(nproc)" --target game_demo draw_bench theora_bench 
   bare_sdl_window x11_probe
 pestrel=""
 if cmake --build "$build" -j "$(nproc)" --target pestrel; then
-  pestrel=$root/$build/app/pestrel
+  pestrel=$build/app/pestrel
 else
   echo "The program does not build: its rows stay empty; the game screen is measured on game_demo."
 fi
-probe=$root/$build/bench/x11_probe
-game_demo=$root/$build/tools/game_demo
-bare=$root/$build/bench/bare_sdl_window
+probe=$build/bench/x11_probe
+game_demo=$build/tools/game_demo
+bare=$build/bench/bare_sdl_window
 
 # --- A private X server and home ------------------------------------------
 work=$(mktemp -d /tmp/pestrel-performance.XXXXXX)
@@ -232,7 +236,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # --- Benchmarks ------------------------------------------------------------
 for b in draw_bench theora_bench text_bench; do
-  "$root/$build/bench/$b" --benchmark_repetitions="$runs" --benchmark_out="$work/$b.json" \
+  "$build/bench/$b" --benchmark_repetitions="$runs" --benchmark_out="$work/$b.json" \
     --benchmark_out_format=json >/dev/null
 done
 
