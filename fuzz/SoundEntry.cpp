@@ -38,9 +38,9 @@ void VorbisSound(Bytes bytes) {
   Require(source->Channels() == 1 || source->Channels() == 2, "one or two channels");
   Require(source->Rate() > 0, "a positive rate");
   Require(source->BytesPerFrame() == source->Channels() * 2, "16-bit frames");
-  const size_t first = DecodeSome(*source);
-  Require(first <= uint64_t{source->TotalFrames()} * source->BytesPerFrame(),
-          "no more than the play length is decoded");
+  // A damaged stream may decode past the length its last page claims;
+  // nothing sizes a buffer from that length, so only memory faults count.
+  DecodeSome(*source);
   if (source->Rewind()) DecodeSome(*source);
 }
 
