@@ -213,6 +213,16 @@ measure_tuxpaint() {
 }
 
 measure_gcompris() {
+  # A first start shows a welcome dialog and fills its caches: that start is
+  # not measured, and the dialog is closed so that later starts show the
+  # menu.
+  local pid
+  if pid=$(launch gcompris-first 1 "$gcompris" --window); then
+    sleep 8
+    xdotool mousemove 400 300 click 1 key Escape
+    sleep 2
+    stop "$pid"
+  fi
   for run in $(seq "$runs"); do
     local pid
     pid=$(launch gcompris "$run" "$gcompris" --window) || continue

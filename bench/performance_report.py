@@ -268,7 +268,9 @@ def main():
         "probe measures every program, ours and the bare window too, so none is measured "
         "by its own word. What each program's first paint showed is in "
         "`docs/performance/*-1.png`: Tux Paint's is its black loading screen with a "
-        "progress bar, GCompris's its window's first frame; ours is the whole start screen.")
+        "progress bar, GCompris's its window's first frame; ours is the whole start screen. "
+        "GCompris is started once before its measured runs, unmeasured: its very first "
+        "start fills its caches and shows a welcome dialog instead of the menu.")
     add("- **Memory.** `VmRSS` in `/proc/PID/status`, 2 s after the first paint for the "
         "program and the bare window, 8 s for the peers (whose title pictures stay that "
         "long before their main screens come).")
