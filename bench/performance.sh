@@ -250,12 +250,16 @@ for b in draw_bench theora_bench text_bench; do
     --benchmark_out_format=json >/dev/null
 done
 
-# Pictures of what was measured, where the tools to keep them are there.
-mkdir -p docs/performance
+# Pictures of what was measured, where the tools to keep them are there:
+# the program's beside the record, the others' in the build folder (they
+# are other programs' pictures, not ours to keep).
+mkdir -p docs/performance "$build/performance"
 if command -v pnmtopng >/dev/null; then
-  for f in pestrel-start pestrel-game game_demo-game tuxpaint-painted gcompris-menu \
-    pestrel-1 game_demo-1 tuxpaint-1 gcompris-1 bare-1; do
+  for f in pestrel-start pestrel-game game_demo-game pestrel-1 game_demo-1; do
     if [[ -f "$work/$f.ppm" ]]; then pnmtopng "$work/$f.ppm" >"docs/performance/$f.png"; fi
+  done
+  for f in tuxpaint-painted gcompris-menu tuxpaint-1 gcompris-1 bare-1; do
+    if [[ -f "$work/$f.ppm" ]]; then pnmtopng "$work/$f.ppm" >"$build/performance/$f.png"; fi
   done
 fi
 

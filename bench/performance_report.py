@@ -267,7 +267,8 @@ def main():
         "after which a quarter of the screen's pixels differ is the first paint. The same "
         "probe measures every program, ours and the bare window too, so none is measured "
         "by its own word. What each program's first paint showed is in "
-        "`docs/performance/*-1.png`: Tux Paint's is its black loading screen with a "
+        "`docs/performance/pestrel-1.png` for ours and in the build folder's "
+        "`performance/*-1.png` for the others: Tux Paint's is its black loading screen with a "
         "progress bar, GCompris's its window's first frame; ours is the whole start screen. "
         "GCompris is started once before its measured runs, unmeasured: its very first "
         "start fills its caches and shows a welcome dialog instead of the menu.")
