@@ -46,9 +46,24 @@ struct GlideTick {
     next.point = FLOATPOINT{point.x + step.x, point.y + step.y};
     next.movesLeft = movesLeft - 1;
     next.timerId = window->AddTimer(interval);
-    window->ConnectTimer(next.timerId,
-                         boost::bind<long>(next, picture, boost::placeholders::_1));
+    next.Arm(picture);
     return 0;
+  }
+
+  // Connects this move to its timer, bound to the picture so that the glide
+  // ends with it. The picture's end cuts only the move's own slot; a second
+  // slot then takes the timer away, which would otherwise go on firing
+  // every 20 ms for nobody.
+  void Arm(IMControl* picture) const {
+    const boost::signals2::connection move =
+        window->ConnectTimer(timerId, boost::bind<long>(*this, picture, boost::placeholders::_1));
+    if (!picture) return;
+    IMWindow* const owner = window;
+    const uint32_t id = timerId;
+    window->ConnectTimer(id, [owner, id, move](const IMEvent&) {
+      if (!move.connected()) owner->RemoveTimer(id);
+      return 0L;
+    });
   }
 };
 }  // namespace
@@ -242,10 +257,9 @@ void IMWindow::SetCursorPosition(int32_t x, int32_t y) {
 void IMWindow::GlideTo(float fromX, float fromY, int32_t toX, int32_t toY, IMControl* picture) {
   const FLOATPOINT step{(static_cast<float>(toX) - fromX) / static_cast<float>(kGlideMoves),
                         (static_cast<float>(toY) - fromY) / static_cast<float>(kGlideMoves)};
-  GlideTick first{this, FLOATPOINT{fromX + step.x, fromY + step.y}, step, kGlideMoves,
-                  AddTimer(kGlideIntervalMs), kGlideIntervalMs};
-  // Bound to the picture, so that the glide ends with it.
-  ConnectTimer(first.timerId, boost::bind<long>(first, picture, boost::placeholders::_1));
+  const GlideTick first{this, FLOATPOINT{fromX + step.x, fromY + step.y}, step, kGlideMoves,
+                        AddTimer(kGlideIntervalMs), kGlideIntervalMs};
+  first.Arm(picture);
 }
 
 IMWindow* CreateMainWindow(const std::u16string& title, std::optional<RECT> rect, bool windowed) {

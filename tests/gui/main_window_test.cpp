@@ -171,12 +171,15 @@ TEST_F(MainLoop, GlideMovesAPictureAndStopsWhenThePictureGoesAway) {
   }
   EXPECT_EQ(picture->GetRect(), (RECT{60, 20, 100, 50}));
   EXPECT_TRUE(window->CursorMoves().empty());
+  EXPECT_EQ(root->TimerCount(), 1u);
   picture->Close();
   Step();  // deleted: the glide's next move has nobody to move
   clock.Advance(20);
   Step();
   clock.Advance(20);
   Step();
+  // Its timer went with it.
+  EXPECT_EQ(root->TimerCount(), 0u);
 }
 
 TEST_F(MainLoop, PointerLeavingTheClientIsNoticedWithoutAMouseMove) {
