@@ -12,47 +12,6 @@
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-void ProgramFixture::PaintEverything() {
-  using namespace game;
-  IMDialogBase* screen = app->gameScreen;
-  ASSERT_NE(screen, nullptr);
-  const auto topmostAt = [screen](POINT p) -> IMControl* {
-    const auto& layers = screen->GetLayers();
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-      for (auto c = layer->second.rbegin(); c != layer->second.rend(); ++c) {
-        if ((*c)->HitTest(p.x, p.y)) return *c;
-      }
-    }
-    return nullptr;
-  };
-  // Points that stay the region's once the overlays show, nearest the
-  // middle of the region on a grid.
-  for (IMPicture* overlay : app->overlays) overlay->Show();
-  std::array<std::optional<POINT>, kRegionCount> points;
-  for (int k = 0; k < kRegionCount; ++k) {
-    const RECT r = app->regionPictures[k]->GetRect();
-    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    int64_t best = 0;
-    for (int32_t y = r.top; y < r.bottom; y += 2) {
-      for (int32_t x = r.left; x < r.right; x += 2) {
-        if (topmostAt(POINT{x, y}) != app->regionPictures[k]) continue;
-        const int64_t d = int64_t{x - centre.x} * (x - centre.x) + int64_t{y - centre.y} * (y - centre.y);
-        if (!points[k] || d < best) {
-          points[k] = POINT{x, y};
-          best = d;
-        }
-      }
-    }
-    ASSERT_TRUE(points[k]) << "region " << k;
-  }
-  for (IMPicture* overlay : app->overlays) overlay->Hide();
-  for (int k = 0; k < kRegionCount; ++k) {
-    const int paint = kRegions[k].shades.front().paint;
-    ClickAt(POINT{kPaints[paint].x + 29, kPaints[paint].y + 29});
-    ClickAt(*points[k]);
-  }
-}
-
 namespace {
 
 class ProgramRun : public ProgramFixture {};

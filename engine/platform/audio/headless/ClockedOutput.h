@@ -16,9 +16,12 @@
 namespace platform {
 
 // Interleaved stereo frames at kOutputRate, as they were mixed.
+// A long test that does not listen sets `keep` false: the output still
+// mixes (play cursors move as they would) but keeps nothing.
 struct MixCapture {
   std::mutex mutex;
   std::vector<int16_t> samples;
+  bool keep = true;
 };
 
 class ClockedOutput final : public AudioOutput {

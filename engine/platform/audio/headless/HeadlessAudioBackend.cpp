@@ -4,6 +4,11 @@
 
 namespace platform {
 
+void HeadlessAudioBackend::KeepCapture(bool keep) {
+  const std::lock_guard guard(capture->mutex);
+  capture->keep = keep;
+}
+
 std::vector<int16_t> HeadlessAudioBackend::Captured() {
   std::shared_ptr<ClockedOutput> live;
   {

@@ -30,6 +30,8 @@ class HeadlessAudioBackend : public AudioBackend {
   // Every buffer made or restored before now is lost.
   void LoseBuffers() { ++epoch; }
 
+  // Whether mixed frames are kept for Captured (they are unless told).
+  void KeepCapture(bool keep);
   // Every frame mixed so far, interleaved stereo at kOutputRate, starting
   // when the first output was opened; a live output first mixes what is
   // due by the clock.
