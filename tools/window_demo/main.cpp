@@ -20,9 +20,12 @@ class FillSurface : public IMDetachedDrawSurface {
   FillSurface() : pixels(kScreenWidth * kScreenHeight) {}
 
   void Clear(uint32_t argb) override { std::fill(pixels.begin(), pixels.end(), argb); }
+  // Every frame is shown whole: the demo does not track what changed.
   void Present() override {
+    const RECT whole{0, 0, kScreenWidth, kScreenHeight};
     platform::CurrentWindowBackend().Present(reinterpret_cast<const uint8_t*>(pixels.data()),
-                                             kScreenWidth, kScreenHeight, kScreenWidth * 4);
+                                             kScreenWidth, kScreenHeight, kScreenWidth * 4,
+                                             std::span<const RECT>(&whole, 1));
   }
   // Fills r (relative to the drawing origin), clipped by the viewport.
   void Fill(const RECT& r, uint32_t argb) {

@@ -285,6 +285,7 @@ void Device::Flush() {
   }
   for (const RECT& area : damage) {
     for (const FrameOp& op : pending) Execute(op, area);
+    AddDamage(&changedSincePresent, area);
   }
   drawnSincePresent = true;
   // A frame is compared op by op; one of more ops than any screen draws is
@@ -309,7 +310,9 @@ Result Device::Present() {
   // once.
   Flush();
   if (IsLost()) return Result::DeviceLost;
-  backend->Present(frame.Data(), frame.Width(), frame.Height(), frame.PitchBytes());
+  backend->Present(frame.Data(), frame.Width(), frame.Height(), frame.PitchBytes(),
+                   changedSincePresent);
+  changedSincePresent.clear();
   // Presenting the same pixels again leaves the last presented frame as
   // the one they came from.
   if (drawnSincePresent) {

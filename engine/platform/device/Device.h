@@ -206,6 +206,9 @@ class Device {
   // still holds all of it (a frame of very many ops is not kept).
   bool drawnSincePresent = false;
   bool drawnComplete = true;
+  // Where the back buffer was drawn since the last Present: all that the
+  // window has to show again.
+  std::vector<RECT> changedSincePresent;
 };
 
 }  // namespace platform

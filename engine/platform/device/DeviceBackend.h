@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "engine/platform/device/DeviceTypes.h"
 #include "engine/platform/device/VideoMemory.h"
+#include "engine/platform/geometry/Rect.h"
 
 namespace platform {
 
@@ -44,8 +46,10 @@ class DeviceBackend {
 
   // Shows a finished frame: `height` rows of `pitchBytes` bytes, pixels
   // 0xAARRGGBB (bytes B, G, R, A). The pixels are only valid during the call.
-  virtual void Present(const uint32_t* pixels, int32_t width, int32_t height,
-                       int32_t pitchBytes) = 0;
+  // `changed` holds the parts that may differ from the frame presented
+  // before (empty: none).
+  virtual void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                       std::span<const RECT> changed) = 0;
 };
 
 // The backend Direct3D::Create() uses: the one installed last, or else the

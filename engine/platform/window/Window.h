@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/platform/geometry/Rect.h"
@@ -60,9 +61,11 @@ class WindowBackend {
   virtual void WaitMessage(uint32_t timeoutMs) = 0;
 
   // Shows an 800 x 600 frame: rows of `pitchBytes` bytes, pixels in memory
-  // order B, G, R, A (alpha ignored).
-  virtual void Present(const uint8_t* pixels, int32_t width, int32_t height,
-                       int32_t pitchBytes) = 0;
+  // order B, G, R, A (alpha ignored). `changed` holds the parts of the frame
+  // that may differ from the frame presented before (empty: none); a
+  // backend that still shows that frame need only show these again.
+  virtual void Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                       std::span<const RECT> changed) = 0;
 
   virtual RECT GetClientRect() const = 0;  // (0, 0, width, height)
   virtual POINT ClientToScreen(POINT p) const = 0;

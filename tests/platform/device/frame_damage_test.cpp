@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/platform/device/DeviceTestSupport.h"
@@ -134,10 +135,24 @@ TEST_F(FrameDamageTest, EveryFrameIsTheFrameDrawnWhole) {
         {2, {50, 250, 90, 290}}}},
       {"the background alone", {background}},
   };
+  // What a window shows that copies only the parts the device names as
+  // changed: always the frame presented.
+  std::vector<uint32_t> shown(static_cast<size_t>(kWidth) * kHeight, 0u);
   for (const Frame& frame : frames) {
     Draw(frame, textures);
     ExpectSameAsDrawnWhole(frame);
+    for (const RECT& r : backend->LastChanged()) {
+      for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, kHeight); ++y) {
+        for (int32_t x = std::max(r.left, 0); x < std::min(r.right, kWidth); ++x) {
+          shown[static_cast<size_t>(y) * kWidth + x] = backend->Frame()[static_cast<size_t>(y) * kWidth + x];
+        }
+      }
+    }
+    EXPECT_EQ(shown, backend->Frame()) << frame.what << ": the window's copy";
   }
+  // The same frame twice changes nothing.
+  Draw(frames.back(), textures);
+  EXPECT_TRUE(backend->LastChanged().empty());
 }
 
 // A texture written between two frames draws its new texels, even where

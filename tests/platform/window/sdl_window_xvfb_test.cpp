@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -358,6 +359,8 @@ std::vector<uint32_t> TestPattern() {
   return pixels;
 }
 
+constexpr RECT kWholeFrame{0, 0, 800, 600};
+
 void SaveScreenshot(const std::vector<uint32_t>& rgb, int32_t width, int32_t height) {
   const char* folder = std::getenv("PESTREL_SCREENSHOT_DIR");
   if (folder == nullptr) return;
@@ -404,7 +407,8 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
   do {
     {
       const LeakCheckPause pause;
-      window->Present(reinterpret_cast<const uint8_t*>(pattern.data()), 800, 600, 800 * 4);
+      window->Present(reinterpret_cast<const uint8_t*>(pattern.data()), 800, 600, 800 * 4,
+                      std::span<const RECT>(&kWholeFrame, 1));
     }
     window->WaitMessage(50);
     shot = server->Screenshot(&width, &height);
@@ -416,6 +420,31 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
   for (const Sample& s : samples) {
     EXPECT_EQ(shot[static_cast<size_t>(s.at.y) * width + s.at.x], s.rgb)
         << "at " << s.at.x << "," << s.at.y;
+  }
+
+  // A frame that differs in one square, presented with only that square
+  // named as changed: the square shows, and the rest stays as it was.
+  std::vector<uint32_t> next = pattern;
+  const RECT square{180, 130, 220, 170};
+  for (int32_t y = square.top; y < square.bottom; ++y) {
+    for (int32_t x = square.left; x < square.right; ++x) {
+      next[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] = 0xFF00FFFFu;
+    }
+  }
+  samples[0].rgb = 0x00FFFFu;
+  const auto again = std::chrono::steady_clock::now() + kFirstFrameDeadline;
+  do {
+    {
+      const LeakCheckPause pause;
+      window->Present(reinterpret_cast<const uint8_t*>(next.data()), 800, 600, 800 * 4,
+                      std::span<const RECT>(&square, 1));
+    }
+    window->WaitMessage(50);
+    shot = server->Screenshot(&width, &height);
+  } while (!matches() && std::chrono::steady_clock::now() < again);
+  for (const Sample& s : samples) {
+    EXPECT_EQ(shot[static_cast<size_t>(s.at.y) * width + s.at.x], s.rgb)
+        << "after the square changed, at " << s.at.x << "," << s.at.y;
   }
 }
 

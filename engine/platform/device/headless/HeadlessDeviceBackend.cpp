@@ -32,8 +32,9 @@ Result HeadlessDeviceBackend::CooperativeLevel(uint64_t deviceEpoch) const {
 }
 
 void HeadlessDeviceBackend::Present(const uint32_t* pixels, int32_t frameWidth, int32_t frameHeight,
-                                    int32_t pitchBytes) {
+                                    int32_t pitchBytes, std::span<const RECT> changed) {
   ++presents;
+  lastChanged.assign(changed.begin(), changed.end());
   width = frameWidth;
   height = frameHeight;
   frame.resize(static_cast<size_t>(width) * height);

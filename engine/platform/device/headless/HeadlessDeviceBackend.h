@@ -40,6 +40,9 @@ class HeadlessDeviceBackend : public DeviceBackend {
   int32_t FrameWidth() const { return width; }
   int32_t FrameHeight() const { return height; }
   const std::vector<uint32_t>& Frame() const { return frame; }
+  // What the device said had changed since the frame before, at the last
+  // present.
+  const std::vector<RECT>& LastChanged() const { return lastChanged; }
   uint32_t PixelAt(int32_t x, int32_t y) const;
   // Writes the last frame as an 8-bit RGB PNG (alpha dropped, as the window
   // does). false with a reason in `error` when there is no frame or the
@@ -52,7 +55,8 @@ class HeadlessDeviceBackend : public DeviceBackend {
   uint64_t LossEpoch() const override { return epoch; }
   Result CooperativeLevel(uint64_t deviceEpoch) const override;
   std::shared_ptr<VideoMemory> Memory() override { return memory; }
-  void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+  void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+               std::span<const RECT> changed) override;
 
  private:
   bool direct3DAvailable = true;
@@ -67,6 +71,7 @@ class HeadlessDeviceBackend : public DeviceBackend {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint32_t> frame;
+  std::vector<RECT> lastChanged;
 };
 
 }  // namespace platform

@@ -26,9 +26,9 @@ Result WindowDeviceBackend::CanCreateDevice(const PresentParameters&) {
 }
 
 void WindowDeviceBackend::Present(const uint32_t* pixels, int32_t width, int32_t height,
-                                  int32_t pitchBytes) {
+                                  int32_t pitchBytes, std::span<const RECT> changed) {
   CurrentWindowBackend().Present(reinterpret_cast<const uint8_t*>(pixels), width, height,
-                                 pitchBytes);
+                                 pitchBytes, changed);
 }
 
 }  // namespace platform

@@ -19,7 +19,8 @@ class WindowDeviceBackend : public DeviceBackend {
   uint64_t LossEpoch() const override { return 0; }
   Result CooperativeLevel(uint64_t) const override { return Result::Ok; }
   std::shared_ptr<VideoMemory> Memory() override { return memory; }
-  void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+  void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+               std::span<const RECT> changed) override;
 
  private:
   std::shared_ptr<VideoMemory> memory = std::make_shared<VideoMemory>();

@@ -61,7 +61,9 @@ class HeadlessWindow : public WindowBackend {
   bool PeekMessage(MSG* msg) override;
   void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
   void WaitMessage(uint32_t timeoutMs) override;
-  void Present(const uint8_t*, int32_t, int32_t, int32_t) override { ++presents; }
+  void Present(const uint8_t*, int32_t, int32_t, int32_t, std::span<const RECT>) override {
+    ++presents;
+  }
   RECT GetClientRect() const override { return RECT{0, 0, width, height}; }
   POINT ClientToScreen(POINT p) const override {
     return POINT{p.x + clientOrigin.x, p.y + clientOrigin.y};

@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/platform/text/Utf.h"
@@ -29,6 +30,7 @@ struct SdlDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -100,8 +102,13 @@ struct SdlWindow::State {
   // Everything below belongs to the thread that created the window.
   bool videoStarted = false;
   SdlPtr<SDL_Window> window;
+  // An accelerated renderer and its texture; without direct rendering the
+  // frames go straight into the window's surface instead.
   SdlPtr<SDL_Renderer> renderer;
   SdlPtr<SDL_Texture> texture;
+  // The window's surface as the last frame left it, or null when what it
+  // shows is not that frame whole (new, exposed, resized).
+  SDL_Surface* shownSurface = nullptr;
   std::unique_ptr<X11Window> x11;
   int32_t clientWidth = 800;
   int32_t clientHeight = 600;
@@ -121,6 +128,8 @@ struct SdlWindow::State {
   void Pump();
   void Append(const std::vector<MSG>& messages);
   void ApplyCursorVisibility() const;
+  void PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const RECT> changed);
 };
 
 bool SdlWindow::State::StartVideo(std::string* error) {
@@ -203,7 +212,11 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        shownSurface = nullptr;
         RefreshGeometry();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        shownSurface = nullptr;
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         translator.SetModifiers(SDL_GetModState());
@@ -306,21 +319,23 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
 
   if (accelerate) {
     s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
-  } else {
-    // Else SDL puts an OpenGL texture behind the software renderer's
-    // window surface after all.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (s.renderer) {
+      // Smooth scaling: the picture is rarely shown at a whole multiple.
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+      s.texture.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height));
+      if (!s.texture) return fail("no texture for the picture");
+      // The frames' alpha is ignored: copy, do not blend.
+      SDL_SetTextureBlendMode(s.texture.get(), SDL_BLENDMODE_NONE);
+    }
   }
-  if (!s.renderer) s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!s.renderer) return fail("no renderer, not even SDL's software one");
-
-  // Smooth scaling: the picture is rarely shown at a whole multiple.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  s.texture.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, width, height));
-  if (!s.texture) return fail("no texture for the picture");
-  // The frames' alpha is ignored: copy, do not blend.
-  SDL_SetTextureBlendMode(s.texture.get(), SDL_BLENDMODE_NONE);
+  if (!s.renderer) {
+    // Frames go into the window's own surface, only the parts that changed
+    // (a blinking caret is a few hundred pixels, not the whole screen).
+    // Else SDL puts an OpenGL texture behind that surface after all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(s.window.get())) return fail("no surface to draw the window on");
+  }
 
   // Found only now: an OpenGL renderer may have replaced the X window.
   s.x11 = X11Window::For(s.window.get());
@@ -349,6 +364,7 @@ void SdlWindow::Destroy() {
   SDL_StopTextInput();
   s.texture.reset();
   s.renderer.reset();
+  s.shownSurface = nullptr;
   s.x11.reset();
   s.window.reset();
   // Input still waiting in SDL was meant for the window that is gone, as on
@@ -402,10 +418,72 @@ void SdlWindow::WaitMessage(uint32_t timeoutMs) {
   }
 }
 
-void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
+void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height,
+                                        int32_t pitchBytes, std::span<const RECT> changed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window.get());
+  if (!surface) return;
+  // A surface made anew (the window was resized) holds nothing of ours.
+  const bool whole = surface != shownSurface;
+  if (!whole && changed.empty()) return;
+  const RECT frameRect{0, 0, width, height};
+  const RECT picture = Letterbox(width, height, RECT{0, 0, surface->w, surface->h}).Picture();
+  const SDL_Rect target{picture.left, picture.top, picture.right - picture.left,
+                        picture.bottom - picture.top};
+  const SDL_Rect everything{0, 0, surface->w, surface->h};
+  std::vector<SDL_Rect> shown;
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    shown.push_back(everything);
+  }
+  if (target.w == width && target.h == height) {
+    // One to one: the changed rows are copied (and converted, should the
+    // display not be 32-bit) where the letterbox puts them.
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const std::span<const RECT> parts = whole ? std::span<const RECT>(&frameRect, 1) : changed;
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    for (const RECT& part : parts) {
+      const RECT r = IntersectRect(part, frameRect);
+      if (IsRectEmpty(r)) continue;
+      const uint8_t* from = pixels + static_cast<ptrdiff_t>(r.top) * pitchBytes + r.left * 4;
+      auto* to = static_cast<uint8_t*>(surface->pixels) +
+                 static_cast<ptrdiff_t>(target.y + r.top) * surface->pitch +
+                 static_cast<ptrdiff_t>(target.x + r.left) * bytesPerPixel;
+      SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from,
+                        pitchBytes, surface->format->format, to, surface->pitch);
+      if (!whole) {
+        shown.push_back(SDL_Rect{target.x + r.left, target.y + r.top, r.right - r.left,
+                                 r.bottom - r.top});
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {
+    // Scaled: the whole picture again, smoothly where the display's format
+    // allows (the frame is read as XRGB, its alpha ignored).
+    SdlPtr<SDL_Surface> frame(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888));
+    if (!frame) return;
+    SDL_Rect into = target;
+    if (surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+        SDL_SoftStretchLinear(frame.get(), nullptr, surface, &into) != 0) {
+      into = target;
+      SDL_BlitScaled(frame.get(), nullptr, surface, &into);
+    }
+    if (!whole) shown.push_back(target);
+  }
+  SDL_UpdateWindowSurfaceRects(window.get(), shown.data(), static_cast<int>(shown.size()));
+  shownSurface = surface;
+}
+
+void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const RECT> changed) {
   State& s = *state;
   // A frame of another size than the client area has no place to go.
-  if (!s.texture || pixels == nullptr || width != s.clientWidth || height != s.clientHeight) return;
+  if (!s.window || pixels == nullptr || width != s.clientWidth || height != s.clientHeight) return;
+  if (!s.renderer) {
+    s.PresentToSurface(pixels, width, height, pitchBytes, changed);
+    return;
+  }
+  if (!s.texture) return;
   SDL_UpdateTexture(s.texture.get(), nullptr, pixels, pitchBytes);
   int outputWidth = 0;
   int outputHeight = 0;
