@@ -49,13 +49,17 @@ TEST(SoundSdlOutput, AShortSoundPlayedThroughTheEngineIsInTheDiskDriversFile) {
   const auto bytes = platform::FindNamedData(u"TONE_11025_STEREO");
   ASSERT_TRUE(bytes.has_value());
   const uint32_t id = engineInstance->LoadSound(u"tone", bytes->data(), bytes->size());
+  // The device rests while nothing plays.
+  EXPECT_FALSE(sdl->IsRunning());
   ASSERT_TRUE(engineInstance->Play(id, false));
+  EXPECT_TRUE(sdl->IsRunning());
   // The clock stands still, so the thread never refills: the buffer goes
   // round with the tone in its first half and silence in its second.
   const uint64_t playedAt = sdl->MixedFrames();
   EXPECT_TRUE(sdl->WaitForMixedFrames(playedAt + 44100, std::chrono::seconds(10)));
   EXPECT_TRUE(engineInstance->Stop(id));
   const uint64_t stoppedAt = sdl->MixedFrames();
+  EXPECT_FALSE(sdl->IsRunning());
   delete root;  // closes the device, and SDL the file
 
   platform::InstallAudioBackend(nullptr);

@@ -31,6 +31,9 @@ class AudioOutput {
   }
   // Only while holding Enter's lock.
   Mixer& GetMixer() { return mixer; }
+  // Told after a voice has started or stopped, without the lock: an output
+  // may rest while nothing plays.
+  virtual void PlayingChanged() {}
 
  protected:
   // Called with the lock held. A clocked output mixes the frames that are

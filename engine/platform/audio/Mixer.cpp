@@ -11,6 +11,11 @@ void Mixer::Add(MixerVoice* voice) {
   voices.push_back(voice);
 }
 
+bool Mixer::AnyPlaying() const {
+  return std::any_of(voices.begin(), voices.end(),
+                     [](const MixerVoice* voice) { return voice->IsPlaying(); });
+}
+
 void Mixer::Remove(MixerVoice* voice) {
   const auto it = std::find(voices.begin(), voices.end(), voice);
   assert(it != voices.end());

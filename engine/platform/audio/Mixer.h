@@ -26,6 +26,7 @@ class Mixer {
   // Writes `frames` interleaved stereo frames into `out`, moving every
   // playing voice on by as much.
   void Mix(int16_t* out, uint32_t frames);
+  bool AnyPlaying() const;
 
   uint32_t OutputRate() const { return outputRate; }
 

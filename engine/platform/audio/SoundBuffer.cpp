@@ -22,8 +22,11 @@ SoundBuffer::SoundBuffer(Key, std::shared_ptr<AudioBackend> backend,
 
 SoundBuffer::~SoundBuffer() {
   if (!voice) return;
-  const auto lock = output->Enter();
-  output->GetMixer().Remove(voice.get());
+  {
+    const auto lock = output->Enter();
+    output->GetMixer().Remove(voice.get());
+  }
+  output->PlayingChanged();
 }
 
 SoundResult SoundBuffer::SetFormat(const WaveFormat& newFormat) {
@@ -78,8 +81,11 @@ SoundResult SoundBuffer::Play(uint32_t flags) {
     return SoundResult::Ok;
   }
   if (IsLost()) return SoundResult::BufferLost;
-  const auto lock = output->Enter();
-  voice->Play(loop);
+  {
+    const auto lock = output->Enter();
+    voice->Play(loop);
+  }
+  output->PlayingChanged();
   return SoundResult::Ok;
 }
 
@@ -88,8 +94,11 @@ SoundResult SoundBuffer::Stop() {
     primaryPlaying = false;
     return SoundResult::Ok;
   }
-  const auto lock = output->Enter();
-  voice->Stop();
+  {
+    const auto lock = output->Enter();
+    voice->Stop();
+  }
+  output->PlayingChanged();
   return SoundResult::Ok;
 }
 

@@ -32,4 +32,9 @@ bool SdlAudioBackend::WaitForMixedFrames(uint64_t frames, std::chrono::milliseco
   return live && live->WaitForMixedFrames(frames, realTimeLimit);
 }
 
+bool SdlAudioBackend::IsRunning() {
+  const std::shared_ptr<SdlOutput> live = Live();
+  return live && live->IsRunning();
+}
+
 }  // namespace platform

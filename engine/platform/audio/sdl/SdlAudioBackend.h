@@ -25,6 +25,8 @@ class SdlAudioBackend : public AudioBackend {
   // The latest output's SdlOutput::WaitForMixedFrames; false when no
   // output is open.
   bool WaitForMixedFrames(uint64_t frames, std::chrono::milliseconds realTimeLimit);
+  // The latest output's SdlOutput::IsRunning; false when none is open.
+  bool IsRunning();
 
  private:
   std::shared_ptr<SdlOutput> Live();

@@ -32,7 +32,7 @@ std::shared_ptr<SdlOutput> SdlOutput::Open(std::string* error) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  SDL_PauseAudioDevice(output->device, 0);
+  // Paused until a buffer plays.
   return output;
 }
 
@@ -49,6 +49,24 @@ uint64_t SdlOutput::MixedFrames() {
 bool SdlOutput::WaitForMixedFrames(uint64_t frames, std::chrono::milliseconds realTimeLimit) {
   std::unique_lock lock(mutex);
   return mixed.wait_for(lock, realTimeLimit, [&] { return mixedFrames >= frames; });
+}
+
+bool SdlOutput::IsRunning() {
+  return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+}
+
+void SdlOutput::PlayingChanged() {
+  const std::lock_guard order(runningMutex);
+  bool anyPlaying = false;
+  {
+    const std::lock_guard guard(mutex);
+    anyPlaying = mixer.AnyPlaying();
+  }
+  if (anyPlaying == running) return;
+  // Outside the output's lock: SDL's callback holds the device's lock
+  // while it takes ours.
+  SDL_PauseAudioDevice(device, anyPlaying ? 0 : 1);
+  running = anyPlaying;
 }
 
 void SdlOutput::Callback(void* userdata, Uint8* stream, int length) {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,22 @@ class SdlOutput final : public AudioOutput {
   // `realTimeLimit` has passed (false). The device runs in real time, so
   // this is how a test of it knows the output got that far.
   bool WaitForMixedFrames(uint64_t frames, std::chrono::milliseconds realTimeLimit);
+  // Whether SDL's audio thread is running, which it does only while some
+  // buffer plays: mixing silence would cost a little of the processor all
+  // the time the program sits idle.
+  bool IsRunning();
+
+  void PlayingChanged() override;
 
  private:
   static void Callback(void* userdata, Uint8* stream, int length);
 
   SDL_AudioDeviceID device = 0;
   bool subsystemStarted = false;
+  // Orders the pauses and resumptions of the device (taken before the
+  // output's lock, never inside SDL's callback).
+  std::mutex runningMutex;
+  bool running = false;
   std::condition_variable mixed;
   uint64_t mixedFrames = 0;  // guarded by the output's lock
   std::vector<int16_t> scratch;
