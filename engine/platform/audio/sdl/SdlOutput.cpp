@@ -17,23 +17,31 @@ std::shared_ptr<SdlOutput> SdlOutput::Open(std::string* error) {
   }
   auto output = std::make_shared<SdlOutput>(Key{});
   output->subsystemStarted = true;
+  // The device is opened once to see that there is one, then only when the
+  // first buffer plays: until then SDL's audio thread would wake every few
+  // milliseconds for nothing.
+  if (!output->OpenDevice()) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_CloseAudioDevice(output->device);
+  output->device = 0;
+  return output;
+}
+
+bool SdlOutput::OpenDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(kOutputRate);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = kOutputChannels;
   wanted.samples = kDeviceFrames;
   wanted.callback = &SdlOutput::Callback;
-  wanted.userdata = output.get();
+  wanted.userdata = this;
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the hardware takes, so
-  // the callback always mixes the one output format.
-  output->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (output->device == 0) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
-  }
-  // Paused until a buffer plays.
-  return output;
+  // the callback always mixes the one output format. Opened paused.
+  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  return device != 0;
 }
 
 SdlOutput::~SdlOutput() {
@@ -52,7 +60,8 @@ bool SdlOutput::WaitForMixedFrames(uint64_t frames, std::chrono::milliseconds re
 }
 
 bool SdlOutput::IsRunning() {
-  return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+  const std::lock_guard order(runningMutex);
+  return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
 
 void SdlOutput::PlayingChanged() {
@@ -64,7 +73,9 @@ void SdlOutput::PlayingChanged() {
   }
   if (anyPlaying == running) return;
   // Outside the output's lock: SDL's callback holds the device's lock
-  // while it takes ours.
+  // while it takes ours. A device that cannot be opened any more (taken
+  // away since the start) leaves the program silent.
+  if (device == 0 && !OpenDevice()) return;
   SDL_PauseAudioDevice(device, anyPlaying ? 0 : 1);
   running = anyPlaying;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL backend's output: the machine's sound device opened through SDL
-// at kOutputRate, stereo, 16 bits. SDL's audio thread asks for the next
-// frames in a callback, which mixes them under the output's lock; the play
+// at kOutputRate, stereo, 16 bits, from the first buffer that plays on, and
+// paused whenever none plays. SDL's audio thread asks for the next frames
+// in a callback, which mixes them under the output's lock; the play
 // cursors move as it consumes the buffers.
 //
 // SDL's own environment variables pick the driver, so the disk driver
@@ -50,11 +51,13 @@ class SdlOutput final : public AudioOutput {
 
  private:
   static void Callback(void* userdata, Uint8* stream, int length);
+  // Opens SDL's device, paused; false when SDL has none to give.
+  bool OpenDevice();
 
   SDL_AudioDeviceID device = 0;
   bool subsystemStarted = false;
-  // Orders the pauses and resumptions of the device (taken before the
-  // output's lock, never inside SDL's callback).
+  // Orders the opening, pauses and resumptions of the device (taken
+  // before the output's lock, never inside SDL's callback).
   std::mutex runningMutex;
   bool running = false;
   std::condition_variable mixed;
