@@ -92,24 +92,38 @@ template <bool kTinted>
 PESTREL_INLINE void OverSpan(uint32_t* __restrict dst, const uint32_t* __restrict src,
                              int32_t count, uint32_t texelOr, uint32_t diffuse) {
   const TintBytes tint(diffuse);
+  // Under a tint of full alpha every texel keeps its own alpha, so a chunk's
+  // alphas are judged on the texels, before any modulating; under a
+  // translucent tint no chunk comes out opaque.
+  const bool tintKeepsAlpha = !kTinted || (diffuse >> 24) == 0xFF;
   int32_t i = 0;
   for (; i + kChunk <= count; i += kChunk) {
-    uint32_t source[kChunk];
-    if constexpr (kTinted) {
-      ModulateChunk(source, src + i, texelOr, tint);
-    } else {
-      for (int32_t k = 0; k < kChunk; ++k) source[k] = src[i + k] | texelOr;
-    }
+    const uint32_t* __restrict texels = src + i;
     uint32_t all = ~0u;
     uint32_t any = 0;
     for (int32_t k = 0; k < kChunk; ++k) {
-      all &= source[k];
-      any |= source[k];
+      all &= texels[k];
+      any |= texels[k];
     }
-    if (any < 0x01000000u) continue;  // every alpha is 0: the frame stays
-    if (all >= 0xFF000000u) {         // every alpha is 255: the source replaces it
-      std::memcpy(dst + i, source, sizeof source);
+    all |= texelOr;
+    any |= texelOr;
+    // Every alpha is 0, and a tint cannot raise it: the frame stays.
+    if (any < 0x01000000u) continue;
+    if (all >= 0xFF000000u && tintKeepsAlpha) {
+      // Every alpha is 255: the source replaces the frame, written there
+      // at once rather than through a chunk of its own.
+      if constexpr (kTinted) {
+        ModulateChunk(dst + i, texels, texelOr, tint);
+      } else {
+        CopySpan(dst + i, texels, kChunk, texelOr);
+      }
       continue;
+    }
+    uint32_t source[kChunk];
+    if constexpr (kTinted) {
+      ModulateChunk(source, texels, texelOr, tint);
+    } else {
+      for (int32_t k = 0; k < kChunk; ++k) source[k] = texels[k] | texelOr;
     }
     BlendChunk(dst + i, source);
   }
