@@ -5,9 +5,13 @@
 // should take a small fraction of one 60 Hz screen frame (16.7 ms).
 //
 // Release build on the two-core development machine (median of 5):
-//   BM_TheoraFrame    about 0.52 ms a frame (decode and convert)
+//   BM_TheoraFrame    about 0.28 ms a frame (decode and convert); it was
+//                     about 0.52 ms before the cartoons were encoded by
+//                     tools/cartoons/encode_cartoon at lower qualities
 //   BM_ConvertPacked  about 0.04 ms a frame
 //   BM_ConvertPlain   about 0.41 ms a frame, ten times the packed path
+// The decoding's share grows with what the stream codes, so these move with
+// the cartoon's encoding settings (tools/cartoons/make_reward_data.sh).
 
 #include <benchmark/benchmark.h>
 

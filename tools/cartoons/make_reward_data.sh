@@ -1,7 +1,7 @@
 #!/bin/sh
 # Re-creates all the reward's data with one command:
 #
-#   tools/cartoons/make_reward_data.sh [build-folder]
+#   tools/cartoons/make_reward_data.sh [--videos-only] [build-folder]
 #
 # writes, in data/named,
 #   bravo_video.ogv ... ura_video.ogv      the five cartoons: 320 x 240, 12 frames
@@ -10,39 +10,71 @@
 #   oblako_png.png                         the cloud the cartoon plays in
 # and then docs/reward-cartoons.png, a contact sheet of the cartoons in the
 # cloud as the reward shows them (drawn by the engine itself, so the program
-# is built again with the new data first).
+# is built again with the new data first). With --videos-only it writes the
+# five cartoons and nothing else, so the contact sheet keeps showing the old
+# ones until the script runs in full.
 #
 # The build folder (default build/cartoons) is a Release build without tests.
-# Authoring tools needed besides the build's own: ffmpeg (with libtheora),
-# espeak-ng, sox and oggenc (vorbis-tools). The same tools give the same
-# bytes: ffmpeg and oggenc are told to write fixed stream serial numbers and
-# sox runs in its repeatable mode.
+# Authoring tools needed besides the build's own (make_cartoons draws the
+# frames, encode_cartoon encodes them): espeak-ng, sox and oggenc
+# (vorbis-tools); --videos-only needs none of them. The same tools give the
+# same bytes: encode_cartoon and oggenc are told to write fixed stream serial
+# numbers and sox runs in its repeatable mode.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+videos_only=false
+if [ "${1:-}" = --videos-only ]; then
+  videos_only=true
+  shift
+fi
 build=${1:-$root/build/cartoons}
 named=$root/data/named
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for tool in ffmpeg espeak-ng sox oggenc cmake; do
+tools="cmake"
+$videos_only || tools="$tools espeak-ng sox oggenc"
+for tool in $tools; do
   command -v "$tool" >/dev/null || { echo "make_reward_data: $tool is needed" >&2; exit 1; }
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF >/dev/null
-cmake --build "$build" --target make_cartoons -j2
+cmake --build "$build" --target make_cartoons encode_cartoon -j2
 make_cartoons=$build/tools/make_cartoons
+encode_cartoon=$build/tools/encode_cartoon
 
-# The cartoons: frames drawn by make_cartoons, encoded at a high quality.
-# yuv420p keeps ffmpeg from choosing 4:4:4, which the reward does not expect.
+# The cartoons: frames drawn by make_cartoons, encoded by encode_cartoon
+# with one key frame, the first. The reward decodes a frame on the window's
+# thread, and that costs more the higher the quality, so each cartoon gets
+# the lowest quality that still looks right at the size the cloud shows it
+# (320 x 200). Where soft glows or turning rays change from frame to frame,
+# libtheora's deblocking filter stays on to hide the block edges there. The
+# flag's sky stands still, so "ura", the busiest cartoon to decode, goes
+# without the filter and saves its time.
+#   name            quality  filter
+cartoons="bravo_video     28       on
+gotovo_video    36       on
+molodec_video   36       on
+otlichno_video  36       on
+ura_video       26       off"
+
 for name in $("$make_cartoons" names); do
+  settings=$(echo "$cartoons" | awk -v n="$name" '$1 == n { print $2, $3 }')
+  [ -n "$settings" ] || { echo "make_reward_data: no settings for $name" >&2; exit 1; }
+  set -- $settings
+  filter=
+  [ "$2" = on ] || filter=--no-loop-filter
   mkdir -p "$work/$name"
   "$make_cartoons" frames "$name" "$work/$name"
-  ffmpeg -loglevel error -y -framerate 12 -i "$work/$name/frame_%02d.png" \
-    -pix_fmt yuv420p -c:v libtheora -q:v 8 \
-    -fflags +bitexact -flags:v +bitexact -map_metadata -1 \
-    "$named/$name.ogv"
+  printf '%s: ' "$name"
+  "$encode_cartoon" --quality "$1" $filter --fps 12 --serial 1 "$work/$name" "$named/$name.ogv"
 done
+
+if $videos_only; then
+  ls -l "$named"/*_video.ogv
+  exit 0
+fi
 
 "$make_cartoons" cloud "$named/oblako_png.png"
 
