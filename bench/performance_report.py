@@ -313,6 +313,21 @@ def main():
     add("- **Full screen without a window manager.** SDL asks the window manager for full "
         "screen and, when none answers, waits 100 ms at every start; with no manager on the "
         "display the window is now made borderless over the whole display at once.")
+    add("- **Only what changed goes to the X server** (`engine/platform/window/sdl/SdlWindow.cpp`, "
+        "`engine/platform/device/Device.cpp`). Without direct rendering the frames now go "
+        "straight into the window's own surface, and the device tells the window which parts "
+        "it drew again since the frame before; only those are copied and sent "
+        "(`SDL_UpdateWindowSurfaceRects`). Before, the name field's blinking caret sent the "
+        "whole 800 × 600 frame twice a second through SDL's software renderer (a texture "
+        "upload, a clear, a copy and a full-window put each time): idle on the start screen "
+        "went from 1.0 % to about 0.3 % of a core.")
+    add("- **The sound device rests** (`engine/platform/audio/sdl/SdlOutput.cpp`). SDL's "
+        "audio thread mixed silence every 23 ms for as long as the program ran. The device is "
+        "now opened once at start-up to see that there is one, opened for good when the first "
+        "sound plays, and paused whenever no sound plays.")
+    add("- **Blending over the frame** (`engine/platform/device/raster/SpanCompositor.cpp`). "
+        "A chunk's alphas are judged on the texels before any tint is applied, and an opaque "
+        "chunk is written straight into the frame: about 5 % off `BM_DrawGameScreenFrame`.")
     add("- **Texture memory** (`engine/platform/device/Texture.cpp`, "
         "`engine/render/Renderer.cpp`). The system-memory copy every texture keeps is a "
         "snapshot of the texels, copied only when the texture is written again, and texels "
@@ -344,9 +359,9 @@ def main():
             "machine stretches it; measure again when the machine is quiet.")
     if ours_idle_start and ours_idle_start[0] > TARGETS["idle"]:
         remains.append(
-            "Idle CPU on the start screen is above 0.5 %: the caret of the name field blinks "
-            "(a redraw of its few pixels and a present of the frame twice a second) and SDL's "
-            "sound thread mixes silence for the open device.")
+            "Idle CPU on the start screen is above 0.5 %: twice a second the caret of the name "
+            "field blinks, and the whole tree is drawn into a list of operations that the device "
+            "compares with the frame before (only the caret's pixels are then drawn and sent).")
     if not ours:
         remains.append("The start-screen rows: rerun the script once the program builds.")
     if not remains:
