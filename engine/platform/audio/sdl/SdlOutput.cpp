@@ -17,9 +17,13 @@ std::shared_ptr<SdlOutput> SdlOutput::Open(std::string* error) {
   }
   auto output = std::make_shared<SdlOutput>(Key{});
   output->subsystemStarted = true;
-  // The device is opened once to see that there is one, then only when the
-  // first buffer plays: until then SDL's audio thread would wake every few
-  // milliseconds for nothing.
+  // The device is opened when the first buffer plays: until then SDL's
+  // audio thread would wake every few milliseconds for nothing. A driver
+  // that lists devices says whether there is one; one that lists none may
+  // still have a default device, which only opening it shows (closing it
+  // again waits for SDL's thread, some 46 ms of the start-up, so that is
+  // not done where the list answers).
+  if (SDL_GetNumAudioDevices(0) != 0) return output;
   if (!output->OpenDevice()) {
     if (error) *error = SDL_GetError();
     return nullptr;
