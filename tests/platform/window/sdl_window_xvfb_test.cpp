@@ -403,24 +403,31 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
       return shot[static_cast<size_t>(s.at.y) * width + s.at.x] == s.rgb;
     });
   };
-  const auto deadline = std::chrono::steady_clock::now() + kFirstFrameDeadline;
-  do {
-    {
-      const LeakCheckPause pause;
-      window->Present(reinterpret_cast<const uint8_t*>(pattern.data()), 800, 600, 800 * 4,
-                      std::span<const RECT>(&kWholeFrame, 1));
+  // Presents `frame` until the screen shows the samples (or time is up).
+  auto presentUntilShown = [&](const std::vector<uint32_t>& frame, std::span<const RECT> changed) {
+    const auto deadline = std::chrono::steady_clock::now() + kFirstFrameDeadline;
+    do {
+      {
+        const LeakCheckPause pause;
+        window->Present(reinterpret_cast<const uint8_t*>(frame.data()), 800, 600, 800 * 4,
+                        changed);
+      }
+      window->WaitMessage(50);
+      shot = server->Screenshot(&width, &height);
+    } while ((shot.empty() || !matches()) && std::chrono::steady_clock::now() < deadline);
+  };
+  auto expectSamples = [&](const char* when) {
+    for (const Sample& s : samples) {
+      EXPECT_EQ(shot[static_cast<size_t>(s.at.y) * width + s.at.x], s.rgb)
+          << when << ", at " << s.at.x << "," << s.at.y;
     }
-    window->WaitMessage(50);
-    shot = server->Screenshot(&width, &height);
-  } while ((shot.empty() || !matches()) && std::chrono::steady_clock::now() < deadline);
+  };
 
+  presentUntilShown(pattern, std::span<const RECT>(&kWholeFrame, 1));
   ASSERT_EQ(width, GetParam().width);
   ASSERT_EQ(height, GetParam().height);
   SaveScreenshot(shot, width, height);
-  for (const Sample& s : samples) {
-    EXPECT_EQ(shot[static_cast<size_t>(s.at.y) * width + s.at.x], s.rgb)
-        << "at " << s.at.x << "," << s.at.y;
-  }
+  expectSamples("the whole frame");
 
   // A frame that differs in one square, presented with only that square
   // named as changed: the square shows, and the rest stays as it was.
@@ -432,20 +439,8 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
     }
   }
   samples[0].rgb = 0x00FFFFu;
-  const auto again = std::chrono::steady_clock::now() + kFirstFrameDeadline;
-  do {
-    {
-      const LeakCheckPause pause;
-      window->Present(reinterpret_cast<const uint8_t*>(next.data()), 800, 600, 800 * 4,
-                      std::span<const RECT>(&square, 1));
-    }
-    window->WaitMessage(50);
-    shot = server->Screenshot(&width, &height);
-  } while (!matches() && std::chrono::steady_clock::now() < again);
-  for (const Sample& s : samples) {
-    EXPECT_EQ(shot[static_cast<size_t>(s.at.y) * width + s.at.x], s.rgb)
-        << "after the square changed, at " << s.at.x << "," << s.at.y;
-  }
+  presentUntilShown(next, std::span<const RECT>(&square, 1));
+  expectSamples("after the square changed");
 }
 
 INSTANTIATE_TEST_SUITE_P(
