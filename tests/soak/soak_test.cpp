@@ -129,7 +129,8 @@ std::string Describe(const Holdings& h) {
 
 class Soak : public ProgramFixture {
  protected:
-  // Hours of sound would otherwise pile up in the test output's record.
+  // Ten minutes of sound, some 100 MB, would otherwise pile up in the test
+  // output's record.
   Soak() { audio->KeepCapture(false); }
 
   Holdings Take() {
@@ -247,8 +248,9 @@ TEST_F(Soak, TwentyExercisesInARowHoldNoMoreFromTheThirdOnAndAreAllRecorded) {
     EXPECT_EQ(taken[i].soundStreams, programSounds);
     EXPECT_EQ(taken[i].Counts(), steady.Counts())
         << Describe(taken[i]) << "\nagainst " << Describe(steady);
-    const int64_t rowsSinceSteady = kWorkbookBytesPerRun * static_cast<int64_t>(i + 1 - kSteadyFrom);
-    EXPECT_LE(taken[i].heapBytes - steady.heapBytes, kHeapSlackBytes + rowsSinceSteady);
+    const int64_t workbookGrowth =
+        kWorkbookBytesPerRun * static_cast<int64_t>(i + 1 - kSteadyFrom);
+    EXPECT_LE(taken[i].heapBytes - steady.heapBytes, kHeapSlackBytes + workbookGrowth);
   }
   // Resident memory moves a megabyte or two from one moment to the next
   // (the allocator's free lists, the sanitizer's quarantine): the highest

@@ -31,7 +31,9 @@ void ClockedOutput::CatchUp() {
     mixer.Mix(chunk.data(), frames);
     {
       const std::lock_guard guard(capture->mutex);
-      if (capture->keep) capture->samples.insert(capture->samples.end(), chunk.begin(), chunk.end());
+      if (capture->keep) {
+        capture->samples.insert(capture->samples.end(), chunk.begin(), chunk.end());
+      }
     }
     mixedFrames += frames;
   }
