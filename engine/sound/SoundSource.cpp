@@ -28,6 +28,50 @@ int SeekFile(void* source, ogg_int64_t offset, int origin) {
 }
 long TellFile(void* source) { return static_cast<long>(ftello(static_cast<std::FILE*>(source))); }
 
+// The decoder finds its way about a stream by searching for pages, and
+// bytes that belong to no page, or pages of other streams, can lead that
+// search to hand libogg a page whose header and body do not belong
+// together (a copy of negative length inside libogg). Every sound of the
+// program is one stream written out whole, so nothing else is let near
+// the decoder: each byte belongs to a whole page whose checksum holds, and
+// the pages belong to one stream, numbered from 0 without a gap, the first
+// beginning it and none after the one that ends it. Reads from where the
+// reader stands and leaves it at the end.
+bool IsOneWholeStream(const ov_callbacks& callbacks, void* source) {
+  constexpr long kChunk = 64 * 1024;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  bool sound = true;
+  bool ended = false;
+  long pages = 0;
+  long serial = 0;
+  while (sound) {
+    char* buffer = ogg_sync_buffer(&sync, kChunk);
+    const size_t got = buffer ? callbacks.read_func(buffer, 1, kChunk, source) : 0;
+    if (got == 0) {
+      // Nothing may be left over: no cut page, no trailing bytes.
+      sound = buffer != nullptr && pages > 0 && sync.fill == sync.returned;
+      break;
+    }
+    ogg_sync_wrote(&sync, static_cast<long>(got));
+    ogg_page page;
+    long found = 0;
+    while (sound && (found = ogg_sync_pageseek(&sync, &page)) != 0) {
+      if (found < 0 || ended || ogg_page_version(&page) != 0) {
+        sound = false;
+        break;
+      }
+      if (pages == 0) serial = ogg_page_serialno(&page);
+      sound = ogg_page_serialno(&page) == serial && ogg_page_pageno(&page) == pages &&
+              (ogg_page_bos(&page) != 0) == (pages == 0);
+      ended = ogg_page_eos(&page) != 0;
+      ++pages;
+    }
+  }
+  ogg_sync_clear(&sync);
+  return sound;
+}
+
 }  // namespace
 
 SoundSource::SoundSource(Key) {}
@@ -85,6 +129,9 @@ bool SoundSource::OpenDecoder() {
   } else {
     callbacks = ov_callbacks{&ReadMemory, &SeekMemory, &CloseMemory, &TellMemory};
     dataSource = &memory;
+  }
+  if (!IsOneWholeStream(callbacks, dataSource) || callbacks.seek_func(dataSource, 0, SEEK_SET) != 0) {
+    return false;
   }
   // A failed open clears the decoder itself.
   if (ov_open_callbacks(dataSource, decoder.get(), nullptr, 0, callbacks) != 0) return false;

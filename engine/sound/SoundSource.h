@@ -27,8 +27,9 @@ class SoundSource {
   struct Key {};
 
  public:
-  // Each returns null when the bytes cannot be found or are not an Ogg
-  // Vorbis stream of one or two channels.
+  // Each returns null when the bytes cannot be found or are not one whole
+  // Ogg Vorbis stream of one or two channels (nothing but its pages, in
+  // order; a chain of streams or a damaged page is refused).
   // Over bytes in program memory that stay valid for the whole run.
   static std::unique_ptr<SoundSource> OpenMemory(std::span<const uint8_t> bytes);
   // The program's numbered resource `id`, else the one in "Animations.dll"
