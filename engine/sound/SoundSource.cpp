@@ -28,6 +28,61 @@ int SeekFile(void* source, ogg_int64_t offset, int origin) {
 }
 long TellFile(void* source) { return static_cast<long>(ftello(static_cast<std::FILE*>(source))); }
 
+// The three header packets of a stream, set up on their own, apart from
+// the decoder. When libvorbis fails to build a codebook, it keeps the
+// half-built table, and the decoder's next try decodes with it (a division
+// by zero inside libvorbis); a setup that does not build here is refused
+// before the decoder ever tries.
+class HeaderProbe {
+ public:
+  HeaderProbe() {
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+  }
+  ~HeaderProbe() {
+    if (streamStarted) ogg_stream_clear(&stream);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+  }
+  HeaderProbe(const HeaderProbe&) = delete;
+  HeaderProbe& operator=(const HeaderProbe&) = delete;
+
+  // Takes the stream's next page while headers are still missing; false
+  // when a header is not one.
+  bool Take(ogg_page& page) {
+    if (headers == 3) return true;
+    if (!streamStarted) {
+      ogg_stream_init(&stream, ogg_page_serialno(&page));
+      streamStarted = true;
+    }
+    if (ogg_stream_pagein(&stream, &page) != 0) return false;
+    ogg_packet packet;
+    while (headers < 3) {
+      const int out = ogg_stream_packetout(&stream, &packet);
+      if (out == 0) return true;
+      if (out < 0 || vorbis_synthesis_headerin(&info, &comment, &packet) != 0) return false;
+      ++headers;
+    }
+    return true;
+  }
+
+  // All three headers were read and a decoder can be set up from them.
+  bool Decodable() {
+    if (headers != 3) return false;
+    vorbis_dsp_state dsp;
+    if (vorbis_synthesis_init(&dsp, &info) != 0) return false;
+    vorbis_dsp_clear(&dsp);
+    return true;
+  }
+
+ private:
+  ogg_stream_state stream{};
+  bool streamStarted = false;
+  vorbis_info info{};
+  vorbis_comment comment{};
+  int headers = 0;
+};
+
 // The decoder finds its way about a stream by searching for pages, and
 // bytes that belong to no page, or pages of other streams, can lead that
 // search to hand libogg a page whose header and body do not belong
@@ -35,12 +90,14 @@ long TellFile(void* source) { return static_cast<long>(ftello(static_cast<std::F
 // program is one stream written out whole, so nothing else is let near
 // the decoder: each byte belongs to a whole page whose checksum holds, and
 // the pages belong to one stream, numbered from 0 without a gap, the first
-// beginning it and none after the one that ends it. Reads from where the
-// reader stands and leaves it at the end.
+// beginning it and none after the one that ends it; its headers must set
+// up a decoder (HeaderProbe). Reads from where the reader stands and
+// leaves it at the end.
 bool IsOneWholeStream(const ov_callbacks& callbacks, void* source) {
   constexpr long kChunk = 64 * 1024;
   ogg_sync_state sync;
   ogg_sync_init(&sync);
+  HeaderProbe probe;
   bool sound = true;
   bool ended = false;
   long pages = 0;
@@ -63,13 +120,13 @@ bool IsOneWholeStream(const ov_callbacks& callbacks, void* source) {
       }
       if (pages == 0) serial = ogg_page_serialno(&page);
       sound = ogg_page_serialno(&page) == serial && ogg_page_pageno(&page) == pages &&
-              (ogg_page_bos(&page) != 0) == (pages == 0);
+              (ogg_page_bos(&page) != 0) == (pages == 0) && probe.Take(page);
       ended = ogg_page_eos(&page) != 0;
       ++pages;
     }
   }
   ogg_sync_clear(&sync);
-  return sound;
+  return sound && probe.Decodable();
 }
 
 }  // namespace
