@@ -7,8 +7,9 @@
 // is then drawn whole, as the first frame of a screen is.
 // BM_DrawGameScreenFrameSdlSoftware draws the same quads with SDL's own
 // software renderer into an 800 x 600 ARGB8888 surface, for comparison.
-// BM_DrawGameScreenMouseMove is what a mouse move really costs: the same
-// frame with the brush 7 pixels further on.
+// BM_DrawGameScreenFirstFrame is the same with textures the device has not
+// drawn before. BM_DrawGameScreenMouseMove is what a mouse move really
+// costs: the same frame with the brush 7 pixels further on.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -143,6 +144,23 @@ void BM_DrawGameScreenFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * pixels);
 }
 BENCHMARK(BM_DrawGameScreenFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame of a screen: its textures are new, so the device also
+// looks through each for where it is opaque (kept for the frames after).
+void BM_DrawGameScreenFirstFrame(benchmark::State& state) {
+  DeviceScene scene;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < scene.load.size(); ++i) {
+      scene.textures[i] = scene.MakeTexture(scene.load[i]);
+    }
+    state.ResumeTiming();
+    scene.DrawFrame(true);
+    benchmark::DoNotOptimize(scene.device->BackBuffer().Data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawGameScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DrawGameScreenMouseMove(benchmark::State& state) {
   DeviceScene scene;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/platform/device/raster/OpaqueTexels.h"
 #include "engine/platform/device/raster/TriangleRasteriser.h"
 
 namespace platform {
@@ -256,6 +257,111 @@ void Device::Execute(const FrameOp& op, const RECT& area) {
   }
 }
 
+namespace {
+
+// Takes `cover` out of every rectangle of `pieces`; what is left of each
+// is up to four rectangles: above, below, left and right of the cover.
+void Subtract(std::vector<RECT>* pieces, const RECT& cover) {
+  std::vector<RECT> left;
+  left.reserve(pieces->size() + 4);
+  for (const RECT& piece : *pieces) {
+    const RECT hidden = IntersectRect(piece, cover);
+    if (IsEmpty(hidden)) {
+      left.push_back(piece);
+      continue;
+    }
+    const RECT around[] = {
+        {piece.left, piece.top, piece.right, hidden.top},
+        {piece.left, hidden.bottom, piece.right, piece.bottom},
+        {piece.left, hidden.top, hidden.left, hidden.bottom},
+        {hidden.right, hidden.top, piece.right, hidden.bottom},
+    };
+    for (const RECT& part : around) {
+      if (!IsEmpty(part)) left.push_back(part);
+    }
+  }
+  pieces->swap(left);
+}
+
+}  // namespace
+
+RECT Device::OpaqueTexelsOf(const FrameOp& op, const TransformedVertex (&quad)[4]) {
+  const raster::TextureView& texture = op.setup.texture;
+  if ((op.setup.texelOr >> 24) == 0xFFu) {
+    return RECT{0, 0, static_cast<int32_t>(texture.width), static_cast<int32_t>(texture.height)};
+  }
+  // Only the texels the quad reads are looked at: a picture's texture is
+  // padded to a power of two around it.
+  const RECT sampled = raster::QuadRasteriser::SampledTexels(quad, op.setup);
+  if (op.textureIdentity == 0) return raster::LargestOpaqueRect(texture, sampled);
+  // A texture is looked through only when a whole frame draws it a second
+  // time with the same texels: most whole frames are a screen's first, and
+  // there looking costs more than it saves. Textures come and go with
+  // screens; a table that outgrows any screen starts again.
+  constexpr size_t kMostTextures = 1024;
+  auto found = opaqueTexels.find(op.textureIdentity);
+  if (found == opaqueTexels.end() || found->second.version != op.textureVersion ||
+      found->second.sampled != sampled) {
+    if (found == opaqueTexels.end() && opaqueTexels.size() >= kMostTextures) opaqueTexels.clear();
+    opaqueTexels[op.textureIdentity] = OpaqueTexels{op.textureVersion, sampled, false, RECT{}};
+    return RECT{};
+  }
+  if (!found->second.looked) {
+    found->second.rect = raster::LargestOpaqueRect(texture, sampled);
+    found->second.looked = true;
+  }
+  return found->second.rect;
+}
+
+RECT Device::OpaqueCoverOf(const FrameOp& op) {
+  if (op.clear) return op.bounds;
+  if (op.vertices.size() != 4) return RECT{};
+  const std::vector<TransformedVertex>& fan = op.vertices;
+  const TransformedVertex quad[4] = {fan[0], fan[1], fan[2], fan[3]};
+  // Nothing to work out for a quad that only blends.
+  if (op.setup.blend == raster::BlendMode::SourceOver &&
+      ((quad[0].diffuse | op.setup.diffuseOr) >> 24) != 0xFFu) {
+    return RECT{};
+  }
+  const RECT opaque =
+      op.setup.blend == raster::BlendMode::Replace ? RECT{} : OpaqueTexelsOf(op, quad);
+  return IntersectRect(raster::QuadRasteriser::OpaqueCover(quad, op.setup, opaque), op.bounds);
+}
+
+// Every op is drawn in order, as Execute would, but not where a later op
+// decides the pixels alone (a clear, or an opaque quad): what it drew there
+// would be drawn over. Only the largest few covers are kept, and an op cut
+// into too many pieces is drawn whole, so that working this out stays small
+// beside the drawing it saves.
+void Device::ExecuteUncovered(const RECT& area) {
+  constexpr size_t kMostCovers = 16;
+  constexpr size_t kMostPieces = 64;
+  // Largest first: a large cover takes most of an op at once, before the
+  // small ones cut it up.
+  std::vector<RECT> covers;
+  std::vector<std::vector<RECT>> visible(pending.size());
+  for (size_t i = pending.size(); i-- > 0;) {
+    const FrameOp& op = pending[i];
+    const RECT clip = IntersectRect(op.bounds, area);
+    if (IsEmpty(clip)) continue;
+    std::vector<RECT>& pieces = visible[i];
+    pieces.assign(1, clip);
+    for (const RECT& cover : covers) {
+      Subtract(&pieces, cover);
+      if (pieces.empty() || pieces.size() > kMostPieces) break;
+    }
+    if (pieces.size() > kMostPieces) pieces.assign(1, clip);
+    const RECT cover = IntersectRect(OpaqueCoverOf(op), clip);
+    if (IsEmpty(cover)) continue;
+    const auto larger = [](const RECT& a, const RECT& b) { return Area(a) > Area(b); };
+    covers.insert(std::upper_bound(covers.begin(), covers.end(), cover, larger), cover);
+    if (covers.size() > kMostCovers) covers.pop_back();
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    for (const RECT& piece : visible[i]) Execute(pending[i], piece);
+  }
+}
+
 void Device::Flush() {
   if (pending.empty()) return;
   std::vector<RECT> damage;
@@ -284,7 +390,13 @@ void Device::Flush() {
     damage.assign(1, frame.Bounds());
   }
   for (const RECT& area : damage) {
-    for (const FrameOp& op : pending) Execute(op, area);
+    // Small areas (a moving brush, a caret) gain little from leaving out
+    // what is hidden, and pay for working it out.
+    if (Area(area) * 4 >= Area(frame.Bounds())) {
+      ExecuteUncovered(area);
+    } else {
+      for (const FrameOp& op : pending) Execute(op, area);
+    }
     AddDamage(&changedSincePresent, area);
   }
   drawnSincePresent = true;

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/device/DeviceBackend.h"
@@ -182,6 +183,14 @@ class Device {
   void Flush();
   // Carries out `op` on the pixels of `area` only.
   void Execute(const FrameOp& op, const RECT& area);
+  // Carries out the ops on `area`, each only where no later op hides it.
+  void ExecuteUncovered(const RECT& area);
+  // The pixels whose colour `op` alone decides, whatever lies under it.
+  RECT OpaqueCoverOf(const FrameOp& op);
+  // A large rectangle of opaque texels among those `op` reads (empty until
+  // worth looking for), kept per texture for as long as its texels and the
+  // part read stay the same.
+  RECT OpaqueTexelsOf(const FrameOp& op, const TransformedVertex (&quad)[4]);
 
   std::shared_ptr<DeviceBackend> backend;
   PresentParameters params;
@@ -209,6 +218,13 @@ class Device {
   // Where the back buffer was drawn since the last Present: all that the
   // window has to show again.
   std::vector<RECT> changedSincePresent;
+  struct OpaqueTexels {
+    uint64_t version = 0;
+    RECT sampled{};
+    bool looked = false;  // whether `rect` was looked for yet
+    RECT rect{};
+  };
+  std::unordered_map<uint64_t, OpaqueTexels> opaqueTexels;  // by texture identity
 };
 
 }  // namespace platform

@@ -123,6 +123,7 @@ class DeviceFixture : public ::testing::Test {
     std::memcpy(data, fan, sizeof(fan));
     EXPECT_EQ(quad->Unlock(), Result::Ok);
     SetQuadStates();
+    if (extraStates) extraStates();
     EXPECT_EQ(device->SetFVF(kFvfTransformedDiffuseTex1), Result::Ok);
     EXPECT_EQ(device->SetStreamSource(0, quad, 0, kTransformedVertexStride), Result::Ok);
     EXPECT_EQ(device->SetTexture(0, texture), Result::Ok);
@@ -181,6 +182,8 @@ class DeviceFixture : public ::testing::Test {
   std::unique_ptr<Direct3D> direct3D;
   std::unique_ptr<Device> device;
   std::shared_ptr<VertexBuffer> quad;
+  // States a test sets after the usual ones before each quad, if any.
+  std::function<void()> extraStates;
 };
 
 }  // namespace platform::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "tests/platform/device/DeviceTestSupport.h"
@@ -196,6 +197,128 @@ TEST_F(FrameDamageTest, TheBackBufferShowsWhatWasRecordedSoFar) {
   ASSERT_EQ(device->Clear(0xFF405060u), Result::Ok);
   ASSERT_EQ(device->Present(), Result::Ok);
   EXPECT_EQ(backend->Frame()[5 * kWidth + 5], 0xFF405060u);
+}
+
+// A frame is not drawn where a later quad or clear decides the pixels
+// alone. Random stacks of quads, opaque and soft, stretched, shrunk,
+// mirrored, turned, tinted, unblended and clipped, must come out exactly as
+// on a device given one quad per scene, which has nothing to leave out.
+TEST_F(FrameDamageTest, LeavingOutHiddenPartsChangesNoPixel) {
+  std::mt19937 random(20261213);
+  auto between = [&random](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  // A picture opaque but for a hole in its middle, and one whose alpha the
+  // texture's format ignores.
+  images.push_back(MakeImage(96, 96, [](int32_t x, int32_t y) {
+    const bool hole = x > 40 && x < 56 && y > 30 && y < 70;
+    return (hole ? 0x40000000u : 0xFF000000u) | static_cast<uint32_t>(x * 2) << 8 | 0x80u;
+  }));
+  images.push_back(MakeImage(50, 70, [](int32_t x, int32_t y) {
+    return static_cast<uint32_t>((x * 37 + y * 11) % 256) << 24 | 0x00C08040u;
+  }));
+  // Every picture in a texture of the device drawing now.
+  auto makeOwn = [this] {
+    std::vector<std::shared_ptr<Texture>> made = MakeTextures();
+    made.push_back(MakeTexture(images[3], 128, 128));
+    made.push_back(MakeTexture(images[4], 64, 128, Format::X8R8G8B8));
+    return made;
+  };
+  std::vector<std::shared_ptr<Texture>> own = makeOwn();
+  std::unique_ptr<Device> reference;
+  ASSERT_EQ(direct3D->CreateDevice(0, Params(), &reference), Result::Ok);
+  std::shared_ptr<VertexBuffer> referenceQuad;
+  ASSERT_EQ(reference->CreateVertexBuffer(4 * kTransformedVertexStride,
+                                          kFvfTransformedDiffuseTex1, &referenceQuad),
+            Result::Ok);
+  std::swap(device, reference);
+  std::vector<std::shared_ptr<Texture>> referenceOwn = makeOwn();
+  std::swap(device, reference);
+
+  struct Draw {
+    size_t picture;
+    TransformedVertex fan[4];
+    bool blend;
+    Filter filter;
+    Viewport viewport;
+  };
+  const uint32_t tints[] = {0xFFFFFFFFu, 0xFF2060F0u, 0x80FFFFFFu, 0xFFE03020u, 0x00FFFFFFu};
+  for (int frame = 0; frame < 16; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    std::vector<Draw> draws;
+    const int count = between(2, 40);
+    for (int i = 0; i < count; ++i) {
+      Draw d{};
+      d.picture = static_cast<size_t>(between(0, static_cast<int32_t>(images.size()) - 1));
+      const Image& image = images[d.picture];
+      const Texture& texture = *own[d.picture];
+      const int32_t width = i == 0 ? 800 : between(4, 500);
+      const int32_t height = i == 0 ? 600 : between(4, 400);
+      const int32_t left = i == 0 ? 0 : between(-width / 2, 800 - width / 2);
+      const int32_t top = i == 0 ? 0 : between(-height / 2, 600 - height / 2);
+      const RECT source{between(0, image.width / 4), between(0, image.height / 4),
+                        between(image.width * 3 / 4, image.width),
+                        between(image.height * 3 / 4, image.height)};
+      QuadVertices(texture, RECT{left, top, left + width, top + height}, source,
+                   tints[between(0, 4)], d.fan);
+      if (between(0, 5) == 0) {  // mirrored
+        std::swap(d.fan[0].u, d.fan[1].u);
+        std::swap(d.fan[2].u, d.fan[3].u);
+      }
+      if (between(0, 7) == 0) {  // turned a little: drawn as triangles
+        for (TransformedVertex& v : d.fan) v.x += (v.y - top) * 0.05f;
+      }
+      d.blend = between(0, 9) != 0;
+      d.filter = between(0, 1) ? Filter::Linear : Filter::Point;
+      d.viewport = between(0, 7) ? Viewport{0, 0, 800, 600, 0.0f, 1.0f}
+                                 : Viewport{static_cast<uint32_t>(between(0, 300)),
+                                            static_cast<uint32_t>(between(0, 200)),
+                                            static_cast<uint32_t>(between(100, 500)),
+                                            static_cast<uint32_t>(between(100, 400)), 0.0f, 1.0f};
+      draws.push_back(d);
+    }
+    // Each draw's states, on whichever device is drawing.
+    const Draw* current = nullptr;
+    extraStates = [&] {
+      ASSERT_EQ(device->SetRenderState(RenderState::AlphaBlendEnable, current->blend), Result::Ok);
+      ASSERT_EQ(device->SetSamplerState(0, SamplerState::MagFilter, current->filter), Result::Ok);
+      ASSERT_EQ(device->SetSamplerState(0, SamplerState::MinFilter, current->filter), Result::Ok);
+      ASSERT_EQ(device->SetViewport(current->viewport), Result::Ok);
+    };
+    // All in one scene after a clear.
+    ASSERT_EQ(device->SetViewport(Viewport{0, 0, 800, 600, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->Clear(0xFF000000u), Result::Ok);
+    ASSERT_EQ(device->BeginScene(), Result::Ok);
+    for (const Draw& d : draws) {
+      current = &d;
+      ASSERT_EQ(DrawFan(own[d.picture], d.fan), Result::Ok);
+    }
+    ASSERT_EQ(device->EndScene(), Result::Ok);
+    ASSERT_EQ(device->Present(), Result::Ok);
+    const std::vector<uint32_t> together(device->BackBuffer().Data(),
+                                         device->BackBuffer().Data() + kWidth * kHeight);
+    // One at a time, the clear too, on the reference device.
+    std::swap(device, reference);
+    std::swap(quad, referenceQuad);
+    ASSERT_EQ(device->SetViewport(Viewport{0, 0, 800, 600, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->Clear(0xFF000000u), Result::Ok);
+    ASSERT_EQ(device->BeginScene(), Result::Ok);
+    ASSERT_EQ(device->EndScene(), Result::Ok);
+    for (const Draw& d : draws) {
+      current = &d;
+      ASSERT_EQ(device->BeginScene(), Result::Ok);
+      ASSERT_EQ(DrawFan(referenceOwn[d.picture], d.fan), Result::Ok);
+      ASSERT_EQ(device->EndScene(), Result::Ok);
+    }
+    const std::vector<uint32_t> oneByOne(device->BackBuffer().Data(),
+                                         device->BackBuffer().Data() + kWidth * kHeight);
+    std::swap(device, reference);
+    std::swap(quad, referenceQuad);
+    int64_t differing = 0;
+    for (size_t i = 0; i < together.size(); ++i) differing += together[i] != oneByOne[i];
+    EXPECT_EQ(differing, 0);
+  }
+  extraStates = nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/device/headless/FramePng.h"
+#include "engine/platform/device/raster/OpaqueTexels.h"
 #include "tests/platform/device/DeviceTestSupport.h"
 
 namespace platform::testing {
@@ -55,6 +56,57 @@ std::string Hex(uint32_t value) {
 }
 
 uint32_t RandomOpaque(std::mt19937& random) { return 0xFF000000u | (random() & 0x00FFFFFFu); }
+
+// The largest rectangle of opaque blocks, drawn as rows of '#' (a block
+// of opaque texels) and '.' (a block of texels with alpha 254), in a
+// texture one block wider than each row, the extra column opaque: the pitch
+// must keep it out. The rectangle comes back in texels.
+TEST(OpaqueTexels, TheLargestRectangleOfOpaqueBlocksIsFound) {
+  constexpr int32_t b = raster::kOpaqueBlock;
+  const struct {
+    const char* what;
+    std::vector<const char*> rows;
+    RECT expected;  // in blocks
+  } cases[] = {
+      {"all opaque", {"####", "####", "####"}, {0, 0, 4, 3}},
+      {"nothing opaque", {"....", "...."}, {}},
+      {"a hole in the middle", {"#####", "##.##", "#####"}, {0, 0, 2, 3}},
+      {"wider beats taller", {"#.....", "#.####", "#.####", "#....."}, {2, 1, 6, 3}},
+      {"an L", {"##..", "##..", "####", "####"}, {0, 0, 2, 4}},
+      {"one block at a corner", {"...", "...", "..#"}, {2, 2, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto columns = static_cast<int32_t>(std::string(c.rows[0]).size());
+    const auto rows = static_cast<int32_t>(c.rows.size());
+    const auto pitch = static_cast<uint32_t>((columns + 1) * b);
+    std::vector<uint32_t> texels(pitch * rows * b, 0xFF000000u);
+    for (int32_t y = 0; y < rows * b; ++y) {
+      for (int32_t x = 0; x < columns * b; ++x) {
+        texels[y * pitch + x] = c.rows[y / b][x / b] == '#' ? 0xFF123456u : 0xFE123456u;
+      }
+    }
+    const raster::TextureView texture{texels.data(), pitch, static_cast<uint32_t>(columns * b),
+                                      static_cast<uint32_t>(rows * b)};
+    const RECT expected{c.expected.left * b, c.expected.top * b, c.expected.right * b,
+                        c.expected.bottom * b};
+    EXPECT_EQ(raster::LargestOpaqueRect(texture, {-5, -5, 1000, 1000}), expected);
+  }
+}
+
+// A single texel short of opaque spoils its block; blocks start at the
+// region's corner and are cut at its far edges, and nothing outside it
+// counts.
+TEST(OpaqueTexels, BlocksFollowTheRegion) {
+  const uint32_t width = 40;
+  const uint32_t height = 30;
+  std::vector<uint32_t> texels(width * height, 0xFFFFFFFFu);
+  const raster::TextureView texture{texels.data(), width, width, height};
+  EXPECT_EQ(raster::LargestOpaqueRect(texture, {3, 2, 24, 29}), (RECT{3, 2, 24, 29}));
+  texels[10 * width + 12] = 0xFEFFFFFFu;  // in the block [11, 19) x [10, 18) of that region
+  EXPECT_EQ(raster::LargestOpaqueRect(texture, {3, 2, 24, 29}), (RECT{3, 18, 24, 29}));
+  EXPECT_EQ(raster::LargestOpaqueRect(texture, {0, 0, 0, 10}), (RECT{}));
+}
 
 class RasterTest : public DeviceFixture {
  protected:

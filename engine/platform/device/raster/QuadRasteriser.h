@@ -12,6 +12,7 @@
 // is kept for the next row when that maps to the same texels.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/platform/device/DeviceTypes.h"
@@ -30,17 +31,44 @@ class QuadRasteriser {
   // caller draws the fan as triangles.
   bool Draw(FrameBuffer& frame, const TransformedVertex (&fan)[4], const DrawSetup& setup);
 
+  // The pixels whose colour the quad alone decides, whatever the frame held
+  // under them: all it draws when its source replaces the frame; when
+  // blended, those whose texels (both taps of a linear filter) all lie in
+  // `opaqueTexels`, texels whose alpha is whole, under a diffuse colour of
+  // whole alpha. Empty when the fan is not one Draw takes.
+  static RECT OpaqueCover(const TransformedVertex (&fan)[4], const DrawSetup& setup,
+                          const RECT& opaqueTexels);
+  // Every texel the quad may read, in texel coordinates; empty when the
+  // fan is not one Draw takes or draws nothing.
+  static RECT SampledTexels(const TransformedVertex (&fan)[4], const DrawSetup& setup);
+
  private:
+  // How a quad's pixels map to texels; nothing when the fan is not a quad
+  // of this path, no columns when it draws nothing.
+  struct Mapping {
+    int32_t left = 0;
+    int32_t width = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    double originX = 0.0;   // x of the left edge
+    double texelLeft = 0.0;  // u x texture width at the left edge
+    double texelsPerColumn = 0.0;
+    double originY = 0.0;   // y of the top edge
+    double texelTop = 0.0;  // v x texture height at the top edge
+    double texelsPerRow = 0.0;
+    Filter filter = Filter::Point;
+    uint32_t spanDiffuse = 0;
+
+    double ColumnTexel(int32_t x) const { return texelLeft + (x - originX) * texelsPerColumn; }
+    double RowTexel(int32_t y) const { return texelTop + (y - originY) * texelsPerRow; }
+  };
+  static std::optional<Mapping> Map(const TransformedVertex (&fan)[4], const DrawSetup& setup);
+
   void DrawPoint(FrameBuffer& frame, const DrawSetup& setup, int32_t top, int32_t bottom);
   void DrawLinear(FrameBuffer& frame, const DrawSetup& setup, int32_t top, int32_t bottom);
 
-  // Per draw: the covered columns and how they and the rows map to texels.
-  int32_t left = 0;
-  int32_t width = 0;
-  double originY = 0.0;   // y of the top edge
-  double texelTop = 0.0;  // v x texture height at the top edge
-  double texelsPerRow = 0.0;
-  uint32_t spanDiffuse = 0;
+  // Per draw: the mapping, and the texels of each covered column.
+  Mapping map;
   std::vector<uint32_t> columnTexels;
   std::vector<LinearTap> columnTaps;
   std::vector<uint32_t> rowBuffer;
