@@ -5,6 +5,9 @@
 # run; the input that caused it is left in <build>/artifacts/<target>/.
 # Once the fault is mended, that input goes to
 # tests/data/fuzz-regressions/<target>/, which the normal test build replays.
+# The vorbis and theora targets set their pages' checksums again after half
+# of their mutations (fuzz/OggPageMutator.cpp), so that damage inside pages
+# reaches the decoders.
 #
 #   fuzz/run_fuzzers.sh [target ...]        every target when none is named
 #
