@@ -285,14 +285,13 @@ void Subtract(std::vector<RECT>* pieces, const RECT& cover) {
 
 }  // namespace
 
-RECT Device::OpaqueTexelsOf(const FrameOp& op, const TransformedVertex (&quad)[4]) {
+RECT Device::OpaqueTexelsOf(const FrameOp& op, const RECT& sampled) {
   const raster::TextureView& texture = op.setup.texture;
   if ((op.setup.texelOr >> 24) == 0xFFu) {
     return RECT{0, 0, static_cast<int32_t>(texture.width), static_cast<int32_t>(texture.height)};
   }
   // Only the texels the quad reads are looked at: a picture's texture is
   // padded to a power of two around it.
-  const RECT sampled = raster::QuadRasteriser::SampledTexels(quad, op.setup);
   if (op.textureIdentity == 0) return raster::LargestOpaqueRect(texture, sampled);
   // A texture is looked through only when a whole frame draws it a second
   // time with the same texels: most whole frames are a screen's first, and
@@ -318,14 +317,9 @@ RECT Device::OpaqueCoverOf(const FrameOp& op) {
   if (op.vertices.size() != 4) return RECT{};
   const std::vector<TransformedVertex>& fan = op.vertices;
   const TransformedVertex quad[4] = {fan[0], fan[1], fan[2], fan[3]};
-  // Nothing to work out for a quad that only blends.
-  if (op.setup.blend == raster::BlendMode::SourceOver &&
-      ((quad[0].diffuse | op.setup.diffuseOr) >> 24) != 0xFFu) {
-    return RECT{};
-  }
-  const RECT opaque =
-      op.setup.blend == raster::BlendMode::Replace ? RECT{} : OpaqueTexelsOf(op, quad);
-  return IntersectRect(raster::QuadRasteriser::OpaqueCover(quad, op.setup, opaque), op.bounds);
+  const RECT cover = raster::QuadRasteriser::OpaqueCover(
+      quad, op.setup, [&](const RECT& sampled) { return OpaqueTexelsOf(op, sampled); });
+  return IntersectRect(cover, op.bounds);
 }
 
 // Every op is drawn in order, as Execute would, but not where a later op

@@ -187,10 +187,10 @@ class Device {
   void ExecuteUncovered(const RECT& area);
   // The pixels whose colour `op` alone decides, whatever lies under it.
   RECT OpaqueCoverOf(const FrameOp& op);
-  // A large rectangle of opaque texels among those `op` reads (empty until
-  // worth looking for), kept per texture for as long as its texels and the
-  // part read stay the same.
-  RECT OpaqueTexelsOf(const FrameOp& op, const TransformedVertex (&quad)[4]);
+  // A large rectangle of opaque texels within `sampled`, the texels `op`
+  // reads (empty until worth looking for), kept per texture for as long as
+  // its texels and the part read stay the same.
+  RECT OpaqueTexelsOf(const FrameOp& op, const RECT& sampled);
 
   std::shared_ptr<DeviceBackend> backend;
   PresentParameters params;

@@ -107,31 +107,8 @@ std::pair<int32_t, int32_t> RunInside(int32_t first, int32_t end, bool rising, i
 
 }  // namespace
 
-RECT QuadRasteriser::SampledTexels(const TransformedVertex (&fan)[4], const DrawSetup& setup) {
-  const std::optional<Mapping> m = Map(fan, setup);
-  if (!m || m->width == 0) return RECT{};
-  // Texels move one way along each axis: the ends span them all.
-  auto span = [linear = m->filter == Filter::Linear](double one, double other, uint32_t size) {
-    if (linear) {
-      const LinearTap a = LinearTexels(one, size);
-      const LinearTap b = LinearTexels(other, size);
-      return std::pair<int32_t, int32_t>{static_cast<int32_t>(std::min(a.first, b.first)),
-                                         static_cast<int32_t>(std::max(a.second, b.second)) + 1};
-    }
-    const uint32_t a = PointTexel(one, size);
-    const uint32_t b = PointTexel(other, size);
-    return std::pair<int32_t, int32_t>{static_cast<int32_t>(std::min(a, b)),
-                                       static_cast<int32_t>(std::max(a, b)) + 1};
-  };
-  const auto [left, right] = span(m->ColumnTexel(m->left), m->ColumnTexel(m->left + m->width - 1),
-                                  setup.texture.width);
-  const auto [top, bottom] =
-      span(m->RowTexel(m->top), m->RowTexel(m->bottom - 1), setup.texture.height);
-  return RECT{left, top, right, bottom};
-}
-
 RECT QuadRasteriser::OpaqueCover(const TransformedVertex (&fan)[4], const DrawSetup& setup,
-                                 const RECT& opaqueTexels) {
+                                 const std::function<RECT(const RECT&)>& opaqueTexelsWithin) {
   const std::optional<Mapping> m = Map(fan, setup);
   if (!m || m->width == 0) return RECT{};
   if (setup.blend == BlendMode::Replace) {
@@ -140,6 +117,7 @@ RECT QuadRasteriser::OpaqueCover(const TransformedVertex (&fan)[4], const DrawSe
   if ((m->spanDiffuse >> 24) != 0xFFu) return RECT{};
   const TextureView& texture = setup.texture;
   const bool linear = m->filter == Filter::Linear;
+  // The lower and the upper texel a position reads along one axis.
   auto taps = [linear](double s, uint32_t size) {
     if (linear) {
       const LinearTap tap = LinearTexels(s, size);
@@ -148,12 +126,21 @@ RECT QuadRasteriser::OpaqueCover(const TransformedVertex (&fan)[4], const DrawSe
     const uint32_t texel = PointTexel(s, size);
     return std::pair<uint32_t, uint32_t>{texel, texel};
   };
-  const auto [left, right] =
-      RunInside(m->left, m->left + m->width, m->texelsPerColumn >= 0.0, opaqueTexels.left,
-                opaqueTexels.right, [&](int32_t x) { return taps(m->ColumnTexel(x), texture.width); });
+  const auto column = [&](int32_t x) { return taps(m->ColumnTexel(x), texture.width); };
+  const auto row = [&](int32_t y) { return taps(m->RowTexel(y), texture.height); };
+  // Texels move one way along each axis: the ends read them all.
+  const auto span = [](std::pair<uint32_t, uint32_t> one, std::pair<uint32_t, uint32_t> other) {
+    return std::pair<int32_t, int32_t>{static_cast<int32_t>(std::min(one.first, other.first)),
+                                       static_cast<int32_t>(std::max(one.second, other.second)) + 1};
+  };
+  const auto [readLeft, readRight] = span(column(m->left), column(m->left + m->width - 1));
+  const auto [readTop, readBottom] = span(row(m->top), row(m->bottom - 1));
+  const RECT opaque = opaqueTexelsWithin(RECT{readLeft, readTop, readRight, readBottom});
+
+  const auto [left, right] = RunInside(m->left, m->left + m->width, m->texelsPerColumn >= 0.0,
+                                       opaque.left, opaque.right, column);
   const auto [top, bottom] =
-      RunInside(m->top, m->bottom, m->texelsPerRow >= 0.0, opaqueTexels.top, opaqueTexels.bottom,
-                [&](int32_t y) { return taps(m->RowTexel(y), texture.height); });
+      RunInside(m->top, m->bottom, m->texelsPerRow >= 0.0, opaque.top, opaque.bottom, row);
   if (left >= right || top >= bottom) return RECT{};
   return RECT{left, top, right, bottom};
 }

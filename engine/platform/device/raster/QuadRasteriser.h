@@ -12,6 +12,7 @@
 // is kept for the next row when that maps to the same texels.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,14 +34,12 @@ class QuadRasteriser {
 
   // The pixels whose colour the quad alone decides, whatever the frame held
   // under them: all it draws when its source replaces the frame; when
-  // blended, those whose texels (both taps of a linear filter) all lie in
-  // `opaqueTexels`, texels whose alpha is whole, under a diffuse colour of
-  // whole alpha. Empty when the fan is not one Draw takes.
+  // blended under a diffuse colour of whole alpha, those whose texels (both
+  // taps of a linear filter) all lie in the rectangle of opaque texels that
+  // `opaqueTexelsWithin` gives for the rectangle of every texel the quad
+  // reads (asked only then). Empty when the fan is not one Draw takes.
   static RECT OpaqueCover(const TransformedVertex (&fan)[4], const DrawSetup& setup,
-                          const RECT& opaqueTexels);
-  // Every texel the quad may read, in texel coordinates; empty when the
-  // fan is not one Draw takes or draws nothing.
-  static RECT SampledTexels(const TransformedVertex (&fan)[4], const DrawSetup& setup);
+                          const std::function<RECT(const RECT&)>& opaqueTexelsWithin);
 
  private:
   // How a quad's pixels map to texels; nothing when the fan is not a quad
