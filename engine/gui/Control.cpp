@@ -149,6 +149,6 @@ void IMControl::Destroy() {
     signal->disconnect_all_slots();
   }
   for (auto* signal : {&KeyMessage, &KeyDown, &KeyUp}) signal->disconnect_all_slots();
-  // May delete this control: nothing may touch it afterwards.
+  destroyed = true;
   if (parent) parent->RemoveChild(this);
 }

@@ -5,8 +5,11 @@
 //
 // Structural changes are deferred. A control created with a parent waits in
 // the parent's pending additions until the parent's next Update; Destroy()
-// queues it for deletion at the parent's next flush. Until then it is still
-// drawn. Only the parent deletes its children.
+// queues it for deletion at the parent's next flush, whether it ever became
+// live or not, so that a handler may close the very control whose signal
+// runs it. A destroyed control is still drawn until the flush, but input no
+// longer reaches it or anything inside it. Only the parent deletes its
+// children.
 
 #include "engine/gui/Events.h"
 #include "engine/gui/Signals.h"
@@ -55,6 +58,12 @@ class IMControl : public boost::signals2::trackable {
   virtual bool IsPressed() const { return pressed; }
   virtual bool IsSealed() const { return false; }
   virtual bool HasFocus() const { return focused; }
+  // Whether Destroy has run: the control waits for its parent's flush and
+  // takes no more input.
+  bool IsDestroyed() const { return destroyed; }
+  // Whether the control takes typed text, so that a press elsewhere that
+  // would give the focus to something that does not must leave it here.
+  virtual bool TakesTyping() const { return false; }
   // The point is in the parent's coordinates.
   virtual bool HitTest(int32_t x, int32_t y) = 0;
   virtual void OnMouseMove(const IMMouseEvent& e);
@@ -72,9 +81,10 @@ class IMControl : public boost::signals2::trackable {
   virtual void SetRect(const RECT& r) = 0;
   virtual RECT GetRect() const = 0;
   // Cuts every connection but the focus notices (which the parent's focus
-  // tracker still needs) and queues the control for deletion. The owner
-  // must not use the control afterwards: a control that never became live
-  // is deleted before Destroy returns.
+  // tracker still needs), marks the control destroyed and queues it for
+  // deletion at the parent's next flush; the parent forgets it at once as
+  // its hovered or focused child. The owner must not use the control after
+  // that flush.
   virtual void Destroy();
   virtual void DrawView() = 0;
   // Called once by every Update, before Updated is emitted.
@@ -108,6 +118,7 @@ class IMControl : public boost::signals2::trackable {
   bool hidden = false;
   bool focused = false;
   bool canFocus = false;
+  bool destroyed = false;
 };
 
 #undef IM_DECLARE_SIGNAL

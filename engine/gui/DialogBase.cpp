@@ -56,17 +56,26 @@ void IMDialogBase::AddChild(IMControl* child, int32_t layer) {
 }
 
 void IMDialogBase::RemoveChild(IMControl* child) {
-  if (IsLive(child) && !IsQueuedForRemoval(child)) {
+  // Input must never reach a control a handler has just removed, nor
+  // anything inside it: forget it now, not at the flush.
+  if (hovered == child) hovered = nullptr;
+  if (focusedChild == child) focusedChild = nullptr;
+  if (IsQueuedForRemoval(child)) return;
+  if (IsLive(child)) {
     pendingRemovals.push_back(child);
     SetDirty(true);
+    return;
   }
+  // A child that never became live leaves the additions and waits for the
+  // flush like any other: deleting it here would pull it from under a
+  // handler that one of its own signals (or its container's) is running.
   for (auto it = pendingAdds.begin(); it != pendingAdds.end(); ++it) {
     auto& children = it->second;
     auto found = std::find(children.begin(), children.end(), child);
     if (found == children.end()) continue;
     children.erase(found);
     if (children.empty()) pendingAdds.erase(it);
-    delete child;
+    pendingRemovals.push_back(child);
     return;
   }
 }
@@ -109,11 +118,25 @@ bool IMDialogBase::IsDirty() const {
   return false;
 }
 
+bool IMDialogBase::TakesTyping() const {
+  const auto anyTakes = [](const std::map<int32_t, std::vector<IMControl*>>& collection) {
+    for (const auto& [layer, children] : collection) {
+      for (IMControl* child : children) {
+        if (!child->IsDestroyed() && child->TakesTyping()) return true;
+      }
+    }
+    return false;
+  };
+  return !destroyed && (anyTakes(layers) || anyTakes(pendingAdds));
+}
+
 IMControl* IMDialogBase::TopmostChildAt(int32_t x, int32_t y) const {
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
     const auto& children = layer->second;
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      if ((*child)->HitTest(x, y)) return *child;
+      // A destroyed child is still drawn until the flush, but is no longer
+      // under the mouse.
+      if (!(*child)->IsDestroyed() && (*child)->HitTest(x, y)) return *child;
     }
   }
   return nullptr;
@@ -125,12 +148,11 @@ void IMDialogBase::UpdateHover(const IMMouseEvent& e) {
 
   IMControl* previous = hovered;
   IMControl* found = TopmostChildAt(e.x, e.y);
-  if (found && found != hovered) {
-    hovered = found;
-    found->OnMouseEnter(IMMouseEvent(this, kEventMouseEnter, e.wParam, e.x, e.y));
-  }
-  if (previous && previous != found) {
-    hovered = found;
+  if (found == previous) return;
+  hovered = found;
+  if (found) found->OnMouseEnter(IMMouseEvent(this, kEventMouseEnter, e.wParam, e.x, e.y));
+  // The enter handler may have removed the one the mouse left.
+  if (previous && !previous->IsDestroyed()) {
     previous->OnMouseLeave(IMMouseEvent(this, kEventMouseLeave, e.wParam, e.x, e.y));
   }
 }
@@ -142,33 +164,46 @@ IMMouseEvent IMDialogBase::ToLocal(const IMMouseEvent& e) {
 
 void IMDialogBase::OnMouseMove(const IMMouseEvent& e) {
   IMControl::OnMouseMove(e);
+  // Each step below runs handlers, which may remove this container or the
+  // child the event is going to; what they removed is not reached.
+  if (destroyed) return;
   const IMMouseEvent local = ToLocal(e);
   lastMouseX = local.x;
   lastMouseY = local.y;
   UpdateHover(local);
-  if (hovered) hovered->OnMouseMove(local);
+  if (hovered && !destroyed) hovered->OnMouseMove(local);
+}
+
+bool IMDialogBase::PressMovesFocusTo(IMControl* child) const {
+  if (child == focusedChild || !child->CanFocus()) return false;
+  // Text typed into a field is never lost to a click on something that
+  // takes no typing (a label's box, a scroll bar, the screen around it).
+  return !(focusedChild && focusedChild->TakesTyping() && !child->TakesTyping());
 }
 
 void IMDialogBase::OnMouseButton(const IMMouseEvent& e) {
   IMControl::OnMouseButton(e);
-  if (!hovered) return;
-  if (e.Is(WM_LBUTTONDOWN) && hovered != focusedChild && hovered->CanFocus()) {
+  if (destroyed || !hovered) return;
+  if (e.Is(WM_LBUTTONDOWN) && PressMovesFocusTo(hovered)) {
+    IMControl* pressedChild = hovered;
     if (focusedChild) focusedChild->SetFocus(false);
-    hovered->SetFocus(true);
+    if (hovered == pressedChild && !destroyed) pressedChild->SetFocus(true);
   }
-  // The hovered child may have changed in a focus handler.
-  if (hovered) hovered->OnMouseButton(ToLocal(e));
+  if (hovered && !destroyed) hovered->OnMouseButton(ToLocal(e));
 }
 
 void IMDialogBase::OnMouseLeave(const IMMouseEvent& e) {
   IMControl::OnMouseLeave(e);
-  if (hovered) hovered->OnMouseLeave(e);
+  IMControl* left = hovered;
   hovered = nullptr;
+  if (left) left->OnMouseLeave(e);
 }
 
 void IMDialogBase::OnKeyboard(const IMKeyboardEvent& e) {
   IMControl::OnKeyboard(e);
-  if (focusedChild) focusedChild->OnKeyboard(e);
+  // A handler of this container's keys may have closed it, or the child
+  // that held the focus.
+  if (!destroyed && focusedChild) focusedChild->OnKeyboard(e);
 }
 
 void IMDialogBase::Update(const IMEvent& e) {
@@ -238,7 +273,9 @@ void IMDialogBase::OnKillFocus(const IMEvent& e) {
 }
 
 long IMDialogBase::TrackFocus(const IMEvent& f) {
-  if (f.Is(kEventFocusGained) && f.source != focusedChild) {
+  // A destroyed child keeps its focus notices for this tracker, but the
+  // focus chain must not lead to it again.
+  if (f.Is(kEventFocusGained) && f.source != focusedChild && !f.source->IsDestroyed()) {
     SetFocus(true);
     if (focusedChild) focusedChild->SetFocus(false);
     focusedChild = f.source;

@@ -46,11 +46,14 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   void Update(const IMEvent& e) override;
   long OnClose(const IMEvent& e) override;
   void OnKillFocus(const IMEvent& e) override;
+  // Whether a child, live or about to be, takes typed text.
+  bool TakesTyping() const override;
 
   // Called by a child's constructor. A child already live is ignored.
   void AddChild(IMControl* child, int32_t layer);
-  // Called by a child's Destroy. A live child is queued once for the next
-  // flush; a child that never became live is deleted at once.
+  // Called by a child's Destroy. The child stops being the hovered or the
+  // focused one at once and is queued once for the next flush, live or
+  // not yet live.
   void RemoveChild(IMControl* child);
   // Deletes the queued children, the last queued first.
   void FlushRemovals();
@@ -97,6 +100,10 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   bool IsLive(IMControl* child) const;
   bool IsQueuedForRemoval(IMControl* child) const;
   IMControl* TopmostChildAt(int32_t x, int32_t y) const;
+  // Whether a left press on `child` gives it the keyboard focus: it can
+  // take the focus and does not have it, and it would not take the focus
+  // from a child that takes typing without taking typing itself.
+  bool PressMovesFocusTo(IMControl* child) const;
   IMMouseEvent ToLocal(const IMMouseEvent& e);
   // Connected to every child's FocusGained and FocusLost: keeps
   // `focusedChild` pointing along the focus chain.

@@ -68,6 +68,8 @@ class IMTextEdit : public IMStaticPictureBase<IMTextView> {
 
   IMStaticPictureBase<IMTextureView>* GetCaret() const { return caret; }
 
+  bool TakesTyping() const override { return !IsDestroyed(); }
+
   // The column vertical moves aim at, shared by every text edit: recorded
   // at the first key message any edit receives and after every Left and
   // Right. Reset forgets it, so the next key message records it afresh.

@@ -422,7 +422,7 @@ TEST_F(ControlTreeDrawing, ClosedChildIsDrawnUntilTheFlushThenDeleted) {
   EXPECT_THAT(Labels(), IsEmpty());
 }
 
-TEST_F(ControlTree, ControlClosedBeforeItBecameLiveIsDeletedAtOnce) {
+TEST_F(ControlTree, ControlClosedBeforeItBecameLiveNeverBecomesLiveAndGoesAtTheFlush) {
   bool deleted = false;
   struct Watch : Leaf {
     using Leaf::Leaf;
@@ -432,9 +432,134 @@ TEST_F(ControlTree, ControlClosedBeforeItBecameLiveIsDeletedAtOnce) {
   auto* w = new Watch(&root, 0);
   w->flag = &deleted;
   w->Close();
+  EXPECT_TRUE(w->IsDestroyed());
+  Pass();
   EXPECT_TRUE(deleted);
+  EXPECT_TRUE(root.GetLayers().empty());
+}
+
+// A key pressed while the program starts: the start screen is not live yet,
+// its name field holds the focus, and the screen's own Enter handler closes
+// it. The screen used to be deleted inside its own keyboard routing, which
+// then read its focused child from freed memory.
+TEST_F(ControlTree, HandlerMayCloseTheControlWhoseSignalRunsIt) {
+  struct Case {
+    const char* what;
+    bool liveFirst;
+  };
+  for (const Case& c : {Case{"not yet live", false}, Case{"live", true}}) {
+    SCOPED_TRACE(c.what);
+    auto* screen = AddContainer(&root, {0, 0, 800, 600});
+    auto* field = Add(screen, {0, 0, 100, 20});
+    field->SetCanFocus(true);
+    if (c.liveFirst) Pass();
+    field->SetFocus(true);
+    ASSERT_EQ(root.GetFocusedChild(), screen);
+    int fieldKeys = 0;
+    field->ConnectKeyMessage([&](const IMKeyboardEvent&) { return ++fieldKeys, 0L; });
+    screen->ConnectKeyMessage([screen](const IMKeyboardEvent&) { return screen->Close(); });
+    Key(WM_KEYDOWN, 13);
+    Key(WM_CHAR, 13);
+    EXPECT_EQ(fieldKeys, 0);  // the field went with its screen
+    EXPECT_EQ(root.GetFocusedChild(), nullptr);
+    Pass();
+    EXPECT_TRUE(root.GetLayers().empty());
+  }
+}
+
+// Counts what reaches it through the tree, whether its slots are cut or not.
+struct InputCounter : Leaf {
+  using Leaf::Leaf;
+  void OnMouseMove(const IMMouseEvent& e) override { ++reached, Leaf::OnMouseMove(e); }
+  void OnMouseButton(const IMMouseEvent& e) override { ++reached, Leaf::OnMouseButton(e); }
+  void OnMouseLeave(const IMMouseEvent& e) override { ++reached, Leaf::OnMouseLeave(e); }
+  void OnKeyboard(const IMKeyboardEvent& e) override { ++reached, Leaf::OnKeyboard(e); }
+  int reached = 0;
+};
+
+// Whatever a handler removes during dispatch is forgotten by its container
+// at once: no later step of the same event, and no later event before the
+// flush, reaches it.
+TEST_F(ControlTree, InputNeverReachesAControlAHandlerRemoved) {
+  auto* screen = AddContainer(&root, {0, 0, 400, 400});
+  auto* a = Add<InputCounter>(screen, {0, 0, 100, 100});
+  a->SetCanFocus(true);
+  Pass();
+  Pass();
+  a->SetFocus(true);
+
+  // The root's own handlers close the screen under the mouse.
+  Move(50, 50);
+  ASSERT_EQ(screen->GetHovered(), a);
+  a->reached = 0;
+  auto closeScreen = root.ConnectMouseButton([screen](const IMMouseEvent&) { return screen->Close(); });
+  Button(WM_LBUTTONDOWN, MK_LBUTTON, 50, 50);
+  closeScreen.disconnect();
+  Key(WM_KEYDOWN, 65);
+  EXPECT_EQ(root.GetHovered(), nullptr);
+  EXPECT_EQ(root.GetFocusedChild(), nullptr);
+  // Still drawn until the flush, but no longer under the mouse.
+  Move(51, 51);
+  Button(WM_LBUTTONUP, 0, 51, 51);
+  EXPECT_EQ(root.GetHovered(), nullptr);
+  EXPECT_EQ(a->reached, 0);
   Pass();
   EXPECT_TRUE(root.GetLayers().empty());
+
+  // The child the mouse enters removes the one it leaves: no leave for it.
+  auto* c = Add<InputCounter>(&root, {0, 0, 100, 100});
+  auto* d = Add(&root, {100, 0, 200, 100});
+  Pass();
+  d->ConnectMouseEntered([c](const IMMouseEvent&) { return c->Close(); });
+  Move(50, 50);
+  c->reached = 0;
+  Move(150, 50);
+  EXPECT_EQ(c->reached, 0);
+  EXPECT_EQ(root.GetHovered(), d);
+}
+
+// A click on a description box or a scroll bar used to take the focus from
+// the name field, so the name typed afterwards went nowhere.
+TEST_F(ControlTree, PressTakesTheFocusFromATypingFieldOnlyForAnotherTypingField) {
+  struct TypingField : Leaf {
+    TypingField(IMDialogBase* parent, int32_t layer) : Leaf(parent, layer) { SetCanFocus(true); }
+    bool TakesTyping() const override { return true; }
+  };
+  auto* screen = AddContainer(&root, {0, 0, 800, 600});
+  auto* name = Add<TypingField>(screen, {0, 0, 100, 20});
+  auto* box = AddContainer(screen, {0, 100, 400, 300});         // takes no typing
+  auto* form = AddContainer(screen, {400, 100, 800, 300});      // holds a field
+  auto* path = Add<TypingField>(form, {0, 0, 100, 20});
+  auto* label = AddContainer(form, {0, 50, 100, 100});          // takes no typing
+  Pass();
+  Pass();
+  Pass();
+  name->SetFocus(true);
+
+  struct Press {
+    const char* what;
+    POINT at;
+    IMControl* focusedAfter;
+  };
+  for (const Press& p : {Press{"the box keeps no focus from the name", {50, 150}, name},
+                         Press{"the screen around them", {50, 500}, name},
+                         Press{"the form, which holds a field", {600, 250}, form},
+                         Press{"the field in it", {450, 105}, path},
+                         Press{"a label in the same form", {450, 175}, path},
+                         Press{"back to the name", {50, 10}, name}}) {
+    SCOPED_TRACE(p.what);
+    LeftClickAt(p.at.x, p.at.y);
+    EXPECT_TRUE(p.focusedAfter->HasFocus());
+  }
+  EXPECT_FALSE(box->HasFocus());
+  EXPECT_FALSE(label->HasFocus());
+  EXPECT_TRUE(root.TakesTyping());
+  // With nothing that types focused, containers take the focus as before.
+  name->Close();
+  path->Close();
+  Pass();
+  LeftClickAt(50, 150);
+  EXPECT_TRUE(box->HasFocus());
 }
 
 TEST_F(ControlTree, FocusGivenDeepSetsTheWholeChainAndKeysTravelDownIt) {
