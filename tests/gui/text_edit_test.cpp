@@ -342,9 +342,16 @@ TEST_F(TextEditTest, CaretBlinksOnlyWhileTheEditHasTheFocus) {
   Step();
   EXPECT_THAT(hiddenEvery500ms(2), ElementsAre(false, true));
 
-  // A click on the dialog takes the focus away: the caret hides and stays
-  // hidden.
+  // A click on the dialog, which takes no typing, leaves the focus where it
+  // is; a click on a field of its own takes it away: the caret hides and
+  // stays hidden.
+  Click(600, 100);
+  EXPECT_TRUE(bar->GetTextEdit()->HasFocus());
+  auto* otherField = new IMEditBar(cover);
+  otherField->SetRect(RECT{350, 290, 450, 310});
+  Step();
   Wait(IMTextEdit::kBlinkIntervalMs);
+  if (caret->IsHidden()) Wait(IMTextEdit::kBlinkIntervalMs);
   ASSERT_FALSE(caret->IsHidden());
   Click(400, 300);
   EXPECT_FALSE(bar->GetTextEdit()->HasFocus());
