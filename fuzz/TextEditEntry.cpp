@@ -1,14 +1,18 @@
 // Keyboard messages into text edits, as a pupil types a name: an edit bar
 // (the start screen's one-line field) and a wrapping edit of several lines
-// on a screen of their own, the bytes read as a script of characters,
-// keys, clicks that move the focus, programmatic texts and time passing.
-// After every pass of the main loop each caret stands inside its text and
-// the bar's caret inside the bar.
+// on a screen of their own, beside a description box and a scroll bar that
+// take no typing, the bytes read as a script of characters, keys, clicks,
+// programmatic texts and time passing. The script may begin before the
+// screen's first pass, and Esc closes the screen from its own key handler
+// while more input waits behind it, as the start screen's Enter does.
+// After every pass of the main loop each caret stands inside its text, the
+// bar's caret inside the bar, and the focus on one of the two edits.
 
 #include <string>
 
 #include "engine/gui/DialogBase.h"
 #include "engine/gui/EditBar.h"
+#include "engine/gui/Scroll.h"
 #include "engine/gui/TextEdit.h"
 #include "engine/platform/window/Messages.h"
 #include "engine/platform/window/VirtualKeys.h"
@@ -22,6 +26,8 @@ namespace {
 
 constexpr RECT kBarRect{300, 250, 500, 270};
 constexpr RECT kEditRect{100, 320, 260, 560};
+constexpr RECT kBoxRect{300, 320, 560, 560};
+constexpr RECT kScrollRect{560, 320, 576, 560};
 // Keeps a run quick: each pass draws a frame.
 constexpr int kMaxSteps = 160;
 constexpr int kMaxPasses = 8;
@@ -63,6 +69,7 @@ void CheckCaret(const IMTextEdit* edit) {
 void TextEditKeys(Bytes bytes) {
   const HeadlessProgram& program = TheHeadlessProgram();
   IMTextEdit::ResetDesiredColumn();  // shared by every edit: each run starts afresh
+  Script script(bytes);
   auto* screen = new IMDialogBase(program.root);
   auto* bar = new IMEditBar(screen);
   bar->SetRect(kBarRect);
@@ -70,7 +77,22 @@ void TextEditKeys(Bytes bytes) {
   edit->SetTextColour(0xFF000000u);
   edit->SetRect(kEditRect);
   edit->wrap = true;
-  program.Step();
+  auto* box = CreateDialog(screen, kBoxRect.left, kBoxRect.top, kBoxRect.right - kBoxRect.left,
+                           kBoxRect.bottom - kBoxRect.top, 0);
+  box->CreateTextPicture(0, 0, u"Раскрась картинку", 0);
+  auto* scroll = new IMScroll(screen, kScrollRect);
+  scroll->SetRange(0, 1000);
+  bar->SetFocus(true);
+  bool closed = false;
+  screen->ConnectKeyMessage([&closed, screen](const IMKeyboardEvent& e) {
+    if (e.Is(WM_KEYDOWN) && e.wParam == static_cast<uint32_t>(VK_ESCAPE) && !closed) {
+      closed = true;
+      screen->Close();
+    }
+    return 0L;
+  });
+  // Half the scripts start typing before the screen has become live.
+  if (script.Byte() & 1) program.Step();
 
   const auto post = [&](uint32_t message, uint32_t wParam, int32_t lParam = 1) {
     program.window.PostMessage(message, wParam, lParam);
@@ -86,6 +108,8 @@ void TextEditKeys(Bytes bytes) {
   const auto pass = [&] {
     program.Step();
     ++passes;
+    // A closed screen has gone with its controls at this pass's flush.
+    if (closed) return;
     CheckCaret(bar->GetTextEdit());
     CheckCaret(edit);
     if (bar->GetTextEdit()->HasFocus()) {
@@ -93,11 +117,15 @@ void TextEditKeys(Bytes bytes) {
       Require(caret.left >= 0 && caret.right <= bar->GetWidth() - 3,
               "the bar keeps its caret in view");
     }
+    Require(bar->GetTextEdit()->HasFocus() || edit->HasFocus(),
+            "a click on what takes no typing leaves the focus on an edit");
+    Require(!box->HasFocus() && !scroll->HasFocus(), "the box and the bar never take the focus");
   };
 
-  Script script(bytes);
+  const RECT clickable[] = {kBarRect, kEditRect, kBoxRect, kScrollRect};
   click(kBarRect);
-  for (int step = 0; step < kMaxSteps && passes < kMaxPasses && !script.Done(); ++step) {
+  for (int step = 0; step < kMaxSteps && passes < kMaxPasses && !script.Done() && !closed;
+       ++step) {
     const uint8_t op = script.Byte();
     switch (op % 8) {
       case 0:
@@ -118,7 +146,7 @@ void TextEditKeys(Bytes bytes) {
         post(WM_CHAR, 8);  // Backspace
         break;
       case 5:
-        click(op & 0x80 ? kEditRect : kBarRect);
+        click(clickable[(op >> 4) % std::size(clickable)]);
         break;
       case 6: {
         std::u16string text;
@@ -138,7 +166,7 @@ void TextEditKeys(Bytes bytes) {
     }
   }
   pass();
-  screen->Close();
+  if (!closed) screen->Close();
   program.Step();
 }
 
