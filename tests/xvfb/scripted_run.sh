@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs the real program on a private X server the way a pupil would, with
-# xdotool as the pupil's hands: the start screen must come up full screen,
-# then a name is typed, Enter confirms it, Esc skips the instruction, a
-# paint well and then the sun are clicked and the sun must change colour,
-# F12 opens the exit prompt and its Close ends the program. It must end
-# with code 0 and leave the statistics workbook with the pupil's sheet.
+# xdotool as the pupil's hands. First a pupil who presses A and Enter over
+# and over while the program starts: it must come up and run on, and F12
+# with the prompt's Close must end it with code 0. Then a whole run: the
+# start screen must come up full screen, a click on the description must
+# not take the keyboard from the name field, then a name is typed, Enter
+# confirms it, Esc skips the instruction, a paint well and then the sun are
+# clicked and the sun must change colour, F12 opens the exit prompt and its
+# Close ends the program. It must end with code 0 and leave the statistics
+# workbook with the pupil's sheet.
 #
 #   tests/xvfb/scripted_run.sh PROGRAM [START_SCREEN.png]
 #
@@ -102,16 +106,58 @@ wait_until "the X server" display_written
 export DISPLAY=":$(head -n 1 "$work/display")"
 snapshot black
 
-# --- the start screen, full screen -------------------------------------------
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # A sanitizer build of the program must end with code 0 too, leaks and all,
 # but for the one the window tests also leave to the library that makes it.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
-export XDG_DATA_HOME="$work/data" HOME="$work/home"
-"$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+export HOME="$work/home"
 
 program_window() { xdotool search --onlyvisible --pid "$program_pid" >"$work/window" 2>/dev/null; }
+
+# Starts the program with its statistics in $1 and waits for its window.
+start_program() {
+  export XDG_DATA_HOME=$1
+  "$program" >"$work/program.log" 2>&1 &
+  program_pid=$!
+}
+
+# F12, then the prompt's Close (its box is 136 x 200 in the middle of the
+# screen; Close is its second button, 10 pixels in and 80 down); the
+# program must end with code 0. $1 is the snapshot the prompt must differ
+# from.
+close_through_the_prompt() {
+  xdotool key F12
+  wait_until "the exit prompt" changed_from "$1" 0.5 332 200 468 400
+  xdotool mousemove 400 300 click 1
+  local deadline=$((SECONDS + step_timeout))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the program did not end after Close"
+    sleep 0.2
+  done
+  local code=0
+  wait "$program_pid" || code=$?
+  program_pid=""
+  ((code == 0)) || fail "the program ended with code $code"
+}
+
+# --- keys pressed while the program starts -------------------------------------
+# A key that reached the start screen before it was live once crashed the
+# program on the first Enter.
+mkdir -p "$work/early-data"
+start_program "$work/early-data"
+until program_window; do
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended while keys were pressed during its start"
+  xdotool key a Return
+done
+for _ in 1 2 3 4 5; do xdotool key a Return; done
+wait_until "the program to draw after the early keys" settled
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended after keys pressed during its start"
+snapshot early
+close_through_the_prompt early
+echo "scripted run: keys pressed while the program started, it ran on and closed with code 0"
+
+# --- the start screen, full screen -------------------------------------------
+start_program "$work/data"
 wait_until "the program's window" program_window
 window=$(head -n 1 "$work/window")
 xwininfo -id "$window" >"$work/xwininfo"
@@ -131,7 +177,10 @@ match=$(screen match "$work/start" "$here/../../docs/shell-start-screen.png")
 awk -v m="$match" 'BEGIN { exit !(m >= 0.98) }' ||
   fail "the start screen matches the engine's picture of it in only $match of its pixels"
 
-# --- a name, Enter, Esc --------------------------------------------------------
+# --- a click on the description, a name, Enter, Esc -----------------------------
+# The click once took the keyboard from the name field, and the name typed
+# afterwards went nowhere.
+xdotool mousemove 200 250 click 1
 xdotool type --delay 50 "$pupil"
 wait_until "the name to show in its field" changed_from start 0.02 136 461 300 479
 xdotool key Return
@@ -156,24 +205,11 @@ red=$((16#${sun:0:2})) green=$((16#${sun:2:2})) blue=$((16#${sun:4:2}))
 
 # --- F12, Close -------------------------------------------------------------
 snapshot painted
-xdotool key F12
-# The prompt's box is 136 x 200 in the middle of the screen; Close is its
-# second button, 10 pixels in and 80 down.
-wait_until "the exit prompt" changed_from painted 0.5 332 200 468 400
-xdotool mousemove 400 300 click 1
-deadline=$((SECONDS + step_timeout))
-while kill -0 "$program_pid" 2>/dev/null; do
-  ((SECONDS < deadline)) || fail "the program did not end after Close"
-  sleep 0.2
-done
-code=0
-wait "$program_pid" || code=$?
-program_pid=""
-((code == 0)) || fail "the program ended with code $code"
+close_through_the_prompt painted
 
 # --- the workbook -------------------------------------------------------------
 workbook="$XDG_DATA_HOME/VANTO/$title.xls"
 [[ -s "$workbook" ]] || fail "no workbook at $workbook"
 grep -q "ss:Name=\"$pupil\"" "$workbook" ||
   fail "the workbook has no sheet named $pupil, only: $(grep -o 'ss:Name="[^"]*"' "$workbook" | tr '\n' ' ')"
-echo "scripted run: start screen full screen ($match of it as the engine draws it), name, instruction skipped, sun painted, closed with code 0, workbook written"
+echo "scripted run: start screen full screen ($match of it as the engine draws it), a click on the description, name, instruction skipped, sun painted, closed with code 0, workbook written"
