@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/gui/AnimationBase.h"
 #include "engine/gui/MainWindow.h"
@@ -479,6 +482,64 @@ TEST_F(MainLoop, APlayingAnimationKeepsThePassesToItsFrames) {
     EXPECT_EQ(animation->GetFrame(), c.frame) << "at " << platform::timeGetTime();
     EXPECT_EQ(animation->IsPlaying(), c.playing) << "at " << platform::timeGetTime();
     EXPECT_EQ(window->LastWaitTimeout(), c.wait) << "at " << platform::timeGetTime();
+  }
+}
+
+// A sequence whose third frame cannot be shown, as a video whose stream
+// turns out damaged there.
+class BrokenAtFrameTwo : public IMSequenceView {
+ public:
+  void SetFrame(int32_t n) override {
+    if (n == 2) throw std::runtime_error("damaged");
+    IMSequenceView::SetFrame(n);
+  }
+};
+
+// A view that throws from SetFrame inside the tree's update must not end
+// the program: the failure stays in its animation, which stops on the frame
+// shown and tells its owner, whether the owner then drops it or not.
+TEST_F(MainLoop, AnAnimationWhoseViewFailsStopsThereAndTellsItsOwner) {
+  const std::vector<std::u16string> frames = {u"a", u"b", u"c", u"d"};
+  for (const std::u16string& name : frames) {
+    engineInstance->CreateBlankTexture(name, 2, 2, platform::Format::A8R8G8B8);
+  }
+  for (const bool ownerDropsIt : {true, false}) {
+    SCOPED_TRACE(ownerDropsIt ? "the owner drops it" : "nobody listens");
+    auto* animation = new IMAnimationBase<BrokenAtFrameTwo>(root, 0);
+    for (const std::u16string& name : frames) animation->AddFrame(name);
+    animation->SetFirstFrame(0);
+    animation->SetLastFrame(3);
+    animation->framePeriod = 2400;
+    animation->SetFrame(0);
+    std::vector<std::string> heard;
+    animation->ConnectFinished([&](const IMEvent&) {
+      heard.push_back("finished");
+      return 0L;
+    });
+    if (ownerDropsIt) {
+      animation->ConnectFailed([&, animation](const IMEvent&) {
+        heard.push_back("failed");
+        return animation->Close();
+      });
+    }
+    Step();
+    animation->Play();
+    for (int pass = 0; pass < 5; ++pass) {
+      clock.Advance(40);
+      ASSERT_NO_THROW(Step()) << "pass " << pass;
+    }
+    EXPECT_THAT(debugLines.Lines(),
+                ::testing::Contains(u"animation: frame 2 cannot be shown: damaged"));
+    if (ownerDropsIt) {
+      EXPECT_THAT(heard, ElementsAre("failed"));
+      EXPECT_TRUE(root->GetLayers().empty());
+    } else {
+      EXPECT_TRUE(heard.empty());
+      EXPECT_FALSE(animation->IsPlaying());
+      EXPECT_EQ(animation->texture, engineInstance->FindTexture(u"b"));
+      animation->Close();
+      Step();
+    }
   }
 }
 
