@@ -185,6 +185,39 @@ TEST_F(MainLoop, GlideMovesAPictureAndStopsWhenThePictureGoesAway) {
   EXPECT_EQ(root->TimerCount(), 0u);
 }
 
+// Fifty single-precision steps summed fall just short of these targets
+// (6.9999986 for 7, -289.99994 for -290), and truncation took the pixel
+// before: the pointer or picture stopped 1 px off. The last move must land
+// on the target exactly.
+TEST_F(MainLoop, GlideEndsExactlyOnItsTargetWhereTheStepsDrift) {
+  struct Case {
+    float fromX, fromY;
+    POINT to;
+  } cases[] = {
+      {0.0f, 0.0f, {7, 57}},           // right and down
+      {10.0f, 10.0f, {1, 42}},         // left and down
+      {400.0f, 400.0f, {-290, -292}},  // up and left, across zero
+      {799.0f, 799.0f, {786, 798}},    // a short way back
+      {123.5f, 123.5f, {-298, -295}},  // from half a pixel
+  };
+  window->SetClientOrigin(0, 0);
+  auto* picture = new Leaf(root, 0);
+  picture->SetRect({0, 0, 40, 30});
+  Step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "to " << c.to.x << ", " << c.to.y);
+    root->GlideTo(c.fromX, c.fromY, c.to.x, c.to.y, nullptr);
+    root->GlideTo(c.fromX, c.fromY, c.to.x, c.to.y, picture);
+    for (int move = 0; move < 50; ++move) {
+      clock.Advance(20);
+      Step();
+    }
+    EXPECT_EQ(root->TimerCount(), 0u);
+    EXPECT_EQ(window->CursorMoves().back(), c.to);
+    EXPECT_EQ(picture->GetRect(), (RECT{c.to.x, c.to.y, c.to.x + 40, c.to.y + 30}));
+  }
+}
+
 TEST_F(MainLoop, PointerLeavingTheClientIsNoticedWithoutAMouseMove) {
   auto* child = new Leaf(root, 0);
   child->SetRect({0, 0, 100, 100});
