@@ -133,13 +133,15 @@ class IMApp {
   // why).
   bool SaveStatistics();
   bool SaveStatisticsAs(const std::u16string& path);
-  // The end screen's Print: with a workbook, the printer dialog, whose
-  // Print button prints on the chosen printer and then closes it.
-  long OpenPrintDialog();
-  // The end screen's Save As: with a workbook, the Save As dialog showing
-  // the statistics file's path, whose button saves to the path in its
-  // field and then closes it.
-  long OpenSaveAsDialog();
+  // The end screen's Print: with a workbook, the printer dialog over
+  // `screen`, whose Print button prints on the chosen printer and then
+  // closes it. The dialog belongs to `screen` and goes when it closes.
+  long OpenPrintDialog(IMDialogBase* screen);
+  // The end screen's Save As: with a workbook, the Save As dialog over
+  // `screen` showing the statistics file's path, whose button saves to the
+  // path in its field and then closes it. The dialog belongs to `screen`
+  // and goes when it closes.
+  long OpenSaveAsDialog(IMDialogBase* screen);
   // The statistics under the exercise and the pupil, on `dc`, which is
   // deleted afterwards; nothing without a workbook or a device context.
   void PrintStatistics(std::unique_ptr<platform::PrinterDC> dc);
@@ -482,17 +484,18 @@ bool IMApp<T>::SaveStatisticsAs(const std::u16string& path) {
 }
 
 template <class T>
-long IMApp<T>::OpenPrintDialog() {
-  results::OpenPrintDialog(window, workbook.get(), [this](std::unique_ptr<platform::PrinterDC> dc) {
+long IMApp<T>::OpenPrintDialog(IMDialogBase* screen) {
+  results::OpenPrintDialog(screen, workbook.get(), [this](std::unique_ptr<platform::PrinterDC> dc) {
     PrintStatistics(std::move(dc));
   });
   return 0;
 }
 
 template <class T>
-long IMApp<T>::OpenSaveAsDialog() {
-  results::OpenSaveAsDialog(window, workbook.get(),
-                            boost::bind(&IMApp<T>::SaveStatisticsAs, this, boost::placeholders::_1));
+long IMApp<T>::OpenSaveAsDialog(IMDialogBase* screen) {
+  results::OpenSaveAsDialog(
+      screen, workbook.get(),
+      boost::bind(&IMApp<T>::SaveStatisticsAs, this, boost::placeholders::_1));
   return 0;
 }
 
@@ -550,10 +553,12 @@ long IMApp<T>::ShowEndScreen() {
       window, shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName},
       workbook != nullptr);
   IMDialogBase* screen = parts.screen;
-  // Without a workbook both stay grey and unconnected.
+  // Without a workbook both stay grey and unconnected. The dialogs open in
+  // the screen, so that whatever ends it (Retry) takes them along rather
+  // than leaving them under the screens that follow.
   if (workbook) {
-    parts.print->ConnectClicked(boost::bind(&IMApp<T>::OpenPrintDialog, this));
-    parts.saveAs->ConnectClicked(boost::bind(&IMApp<T>::OpenSaveAsDialog, this));
+    parts.print->ConnectClicked(boost::bind(&IMApp<T>::OpenPrintDialog, this, screen));
+    parts.saveAs->ConnectClicked(boost::bind(&IMApp<T>::OpenSaveAsDialog, this, screen));
   }
   parts.retry->ConnectClicked([this, screen](const IMMouseEvent&) {
     // The start screen first, so that no frame shows neither screen; and a

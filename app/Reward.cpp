@@ -106,12 +106,17 @@ void PlayReward(const RewardParts& reward, std::function<void()> finished) {
     return;
   }
   Picture* cloud = reward.cloud;
-  cartoon->ConnectFinished([cartoon, cloud, finished = std::move(finished)](const IMEvent&) {
+  // A cartoon that breaks off halfway goes as one that could not be opened
+  // does: its end comes early. Closing the cartoon cuts both connections,
+  // so the end runs once and nothing touches the cartoon afterwards.
+  const auto end = [cartoon, cloud, finished = std::move(finished)](const IMEvent&) {
     cloud->Close();
     if (finished) finished();
     cartoon->Close();
     return 0L;
-  });
+  };
+  cartoon->ConnectFinished(end);
+  cartoon->ConnectFailed(end);
   cartoon->Play();
 }
 

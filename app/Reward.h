@@ -38,9 +38,10 @@ struct RewardParts {
 // praise still plays.
 RewardParts BuildReward(IMDialogBase* window, int32_t x, int32_t y, int k);
 
-// Plays the reward's cartoon once. When it ends the cloud closes, then
-// `finished` runs, and the cartoon closes last (closing it cuts whatever
-// else listens for its end). Without a cartoon `finished` runs at once.
+// Plays the reward's cartoon once. When it ends, or breaks off because its
+// stream turns out damaged, the cloud closes, then `finished` runs, and the
+// cartoon closes last (closing it cuts whatever else listens for its end).
+// Without a cartoon `finished` runs at once.
 void PlayReward(const RewardParts& reward, std::function<void()> finished);
 
 }  // namespace shell

@@ -33,10 +33,10 @@ long IMSaveAsDialog::FocusPathEdit(const IMEvent&) {
 
 namespace results {
 
-IMSaveAsDialog* OpenSaveAsDialog(IMDialogBase* window, const StatisticsWorkbook* workbook,
+IMSaveAsDialog* OpenSaveAsDialog(IMDialogBase* screen, const StatisticsWorkbook* workbook,
                                  const SaveStatisticsAsFn& saveAs) {
   if (!workbook) return nullptr;
-  auto* dialog = new IMSaveAsDialog(window);
+  auto* dialog = new IMSaveAsDialog(screen);
   dialog->SetPath(workbook->GetPath());
   dialog->SetFocus(true);
   // The path is read when the button is pressed, before the dialog goes.

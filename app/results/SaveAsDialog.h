@@ -24,11 +24,13 @@ class StatisticsWorkbook;
 
 class IMSaveAsDialog : public IMDialogBase {
  public:
-  // Where the dialog stands on the 800 x 600 screen.
+  // Where the dialog stands in its full-screen parent.
   static constexpr RECT kRect{220, 225, 580, 375};
 
-  // Builds the dialog in layer 0 of `parent` (the main window). Its Close
-  // button closes it; whenever it gains the focus, the path field takes it.
+  // Builds the dialog in layer 0 of `parent`, the screen it belongs to
+  // (created after the screen's own controls, so it lies above them); it
+  // closes with that screen. Its Close button closes it; whenever it gains
+  // the focus, the path field takes it.
   explicit IMSaveAsDialog(IMDialogBase* parent);
   ~IMSaveAsDialog() override;
 
@@ -56,12 +58,13 @@ namespace results {
 using SaveStatisticsAsFn = boost::function<bool(const std::u16string& path)>;
 
 // The end screen's Save As: without a workbook nothing, and null.
-// Otherwise opens the dialog in `window` with the workbook's own path in
-// the field and the focus on it; its Save As button calls `saveAs` with
-// the field's text and then closes the dialog, whether or not the file
-// could be written (the workbook keeps its rows in memory either way, and
-// its own file is still written at the end).
-IMSaveAsDialog* OpenSaveAsDialog(IMDialogBase* window, const StatisticsWorkbook* workbook,
+// Otherwise opens the dialog in `screen` (the end screen, which owns it)
+// with the workbook's own path in the field and the focus on it; its Save
+// As button calls `saveAs` with the field's text and then closes the
+// dialog, whether or not the file could be written (the workbook keeps its
+// rows in memory either way, and its own file is still written at the
+// end).
+IMSaveAsDialog* OpenSaveAsDialog(IMDialogBase* screen, const StatisticsWorkbook* workbook,
                                  const SaveStatisticsAsFn& saveAs);
 
 }  // namespace results

@@ -67,10 +67,10 @@ std::u16string DefaultPrinterOfProfile(std::u16string_view device) {
   return std::u16string(device.substr(0, driver));
 }
 
-IMSelectPrinterDialog* OpenPrintDialog(IMDialogBase* window, const StatisticsWorkbook* workbook,
+IMSelectPrinterDialog* OpenPrintDialog(IMDialogBase* screen, const StatisticsWorkbook* workbook,
                                        const PrintStatisticsFn& print) {
   if (!workbook) return nullptr;
-  auto* dialog = new IMSelectPrinterDialog(window);
+  auto* dialog = new IMSelectPrinterDialog(screen);
   // The printer is read when the button is pressed, before the dialog goes.
   dialog->printButton->ConnectClicked([dialog, print](const IMMouseEvent&) {
     std::unique_ptr<platform::PrinterDC> dc = dialog->GetPrinterDC();

@@ -29,13 +29,14 @@ class PrinterDC;
 
 class IMSelectPrinterDialog : public IMDialogBase {
  public:
-  // Where the dialog stands on the 800 x 600 screen.
+  // Where the dialog stands in its full-screen parent.
   static constexpr RECT kRect{220, 125, 580, 375};
 
-  // Builds the dialog in layer 0 of `parent` (the main window) and fills
-  // the list from the spooler, in its order, with the default printer
-  // chosen. No print server or no printer gives an empty list with
-  // nothing chosen. Its Close button closes it.
+  // Builds the dialog in layer 0 of `parent`, the screen it belongs to
+  // (created after the screen's own controls, so it lies above them; it
+  // closes with that screen), and fills the list from the spooler, in its
+  // order, with the default printer chosen. No print server or no printer
+  // gives an empty list with nothing chosen. Its Close button closes it.
   explicit IMSelectPrinterDialog(IMDialogBase* parent);
   ~IMSelectPrinterDialog() override;
 
@@ -68,10 +69,11 @@ std::u16string DefaultPrinterOfProfile(std::u16string_view device);
 using PrintStatisticsFn = boost::function<void(std::unique_ptr<platform::PrinterDC> dc)>;
 
 // The end screen's Print: without a workbook nothing, and null.
-// Otherwise opens the dialog in `window`; its Print button calls `print`
-// with the chosen printer's device context (null when none is chosen) and
-// then closes the dialog, whatever became of the job.
-IMSelectPrinterDialog* OpenPrintDialog(IMDialogBase* window, const StatisticsWorkbook* workbook,
+// Otherwise opens the dialog in `screen` (the end screen, which owns it);
+// its Print button calls `print` with the chosen printer's device context
+// (null when none is chosen) and then closes the dialog, whatever became
+// of the job.
+IMSelectPrinterDialog* OpenPrintDialog(IMDialogBase* screen, const StatisticsWorkbook* workbook,
                                        const PrintStatisticsFn& print);
 
 }  // namespace results

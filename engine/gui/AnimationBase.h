@@ -7,12 +7,23 @@
 // never counted, so a slow pass skips frames rather than slowing the
 // animation. When the pass is over the last frame stays on screen and
 // Finished is emitted; playing again takes another Play.
+//
+// A view that cannot show a frame (a video whose stream turns out damaged
+// halfway) throws from SetFrame. The control catches it there, inside the
+// tree's update, so that no animation's failure ever leaves the main loop:
+// the pass stops on the frame shown, one debug line says why, and Failed
+// is emitted in place of Finished. What the failure means is the owner's
+// to decide; a control nobody listens to for it simply stays still.
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "engine/gui/MainWindow.h"
 #include "engine/gui/ViewControl.h"
 #include "engine/platform/clock/CurrentClock.h"
+#include "engine/platform/debug/DebugOutput.h"
+#include "engine/platform/text/Utf.h"
 
 template <class V>
 class IMAnimationBase : public IMViewControl<V> {
@@ -32,6 +43,7 @@ class IMAnimationBase : public IMViewControl<V> {
   void Destroy() override {
     Started.disconnect_all_slots();
     Finished.disconnect_all_slots();
+    Failed.disconnect_all_slots();
     FrameChanged.disconnect_all_slots();
     IMViewControl<V>::Destroy();
   }
@@ -59,7 +71,7 @@ class IMAnimationBase : public IMViewControl<V> {
     if (target == this->GetFrame()) return;
     if (n <= last - first) {
       EmitSignal(FrameChanged, IMEvent(this, kEventGeneric));
-      this->SetFrame(static_cast<int32_t>(target));
+      ShowFrame(static_cast<int32_t>(target));
     } else {
       Finish();
     }
@@ -71,6 +83,9 @@ class IMAnimationBase : public IMViewControl<V> {
   boost::signals2::connection ConnectFinished(const IMEventSignal::slot_type& slot) {
     return Finished.connect(slot);
   }
+  boost::signals2::connection ConnectFailed(const IMEventSignal::slot_type& slot) {
+    return Failed.connect(slot);
+  }
   boost::signals2::connection ConnectFrameChanged(const IMEventSignal::slot_type& slot) {
     return FrameChanged.connect(slot);
   }
@@ -80,9 +95,23 @@ class IMAnimationBase : public IMViewControl<V> {
   bool playing = false;
   IMEventSignal Started;
   IMEventSignal Finished;
+  IMEventSignal Failed;
   IMEventSignal FrameChanged;
 
  private:
+  // A slot of Failed may close this control: nothing touches it after the
+  // signal (the control itself stays allocated until its parent's flush).
+  void ShowFrame(int32_t n) {
+    try {
+      this->SetFrame(n);
+    } catch (const std::exception& e) {
+      playing = false;
+      platform::OutputDebugStringW(u"animation: frame " + platform::Utf8ToUtf16(std::to_string(n)) +
+                                   u" cannot be shown: " + platform::Utf8ToUtf16(e.what()));
+      EmitSignal(Failed, IMEvent(this, kEventGeneric));
+    }
+  }
+
   void Finish() {
     playing = false;
     // Whoever looks for the end of the animation on the next pass finds

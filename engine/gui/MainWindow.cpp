@@ -27,13 +27,22 @@ struct GlideTick {
   IMWindow* window;
   FLOATPOINT point;
   FLOATPOINT step;
+  POINT target;
   uint32_t movesLeft;
   uint32_t timerId;
   uint32_t interval;
 
+  // Fifty single-precision steps summed drift off the target (100 may be
+  // reached as 99.99999, which truncates to 99), so the last move goes to
+  // the target itself rather than to the sum.
+  POINT Position() const {
+    if (movesLeft <= 1) return target;
+    return POINT{static_cast<int32_t>(std::trunc(point.x)),
+                 static_cast<int32_t>(std::trunc(point.y))};
+  }
+
   long operator()(IMControl* picture, const IMEvent&) const {
-    const auto x = static_cast<int32_t>(std::trunc(point.x));
-    const auto y = static_cast<int32_t>(std::trunc(point.y));
+    const auto [x, y] = Position();
     if (picture) {
       const RECT r = picture->GetRect();
       picture->SetRect(RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
@@ -257,8 +266,13 @@ void IMWindow::SetCursorPosition(int32_t x, int32_t y) {
 void IMWindow::GlideTo(float fromX, float fromY, int32_t toX, int32_t toY, IMControl* picture) {
   const FLOATPOINT step{(static_cast<float>(toX) - fromX) / static_cast<float>(kGlideMoves),
                         (static_cast<float>(toY) - fromY) / static_cast<float>(kGlideMoves)};
-  const GlideTick first{this, FLOATPOINT{fromX + step.x, fromY + step.y}, step, kGlideMoves,
-                        AddTimer(kGlideIntervalMs), kGlideIntervalMs};
+  const GlideTick first{.window = this,
+                        .point = FLOATPOINT{fromX + step.x, fromY + step.y},
+                        .step = step,
+                        .target = POINT{toX, toY},
+                        .movesLeft = kGlideMoves,
+                        .timerId = AddTimer(kGlideIntervalMs),
+                        .interval = kGlideIntervalMs};
   first.Arm(picture);
 }
 

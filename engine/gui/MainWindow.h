@@ -88,8 +88,9 @@ class IMWindow : public IMDialogBase {
   // Moves the system pointer to the client position (x, y).
   void SetCursorPosition(int32_t x, int32_t y);
   // Moves the pointer, or the picture's top-left corner when a picture is
-  // given, from (fromX, fromY) to (toX, toY) in 50 steps 20 ms apart. A
-  // glide of a picture stops when the picture is destroyed.
+  // given, from (fromX, fromY) to (toX, toY) in 50 steps 20 ms apart, the
+  // last exactly onto (toX, toY). A glide of a picture stops when the
+  // picture is destroyed.
   void GlideTo(float fromX, float fromY, int32_t toX, int32_t toY, IMControl* picture);
 
   bool IsSuspended() const { return suspended; }

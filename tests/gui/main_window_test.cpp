@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/gui/AnimationBase.h"
 #include "engine/gui/MainWindow.h"
@@ -180,6 +183,39 @@ TEST_F(MainLoop, GlideMovesAPictureAndStopsWhenThePictureGoesAway) {
   Step();
   // Its timer went with it.
   EXPECT_EQ(root->TimerCount(), 0u);
+}
+
+// Fifty single-precision steps summed fall just short of these targets
+// (6.9999986 for 7, -289.99994 for -290), and truncation took the pixel
+// before: the pointer or picture stopped 1 px off. The last move must land
+// on the target exactly.
+TEST_F(MainLoop, GlideEndsExactlyOnItsTargetWhereTheStepsDrift) {
+  struct Case {
+    float fromX, fromY;
+    POINT to;
+  } cases[] = {
+      {0.0f, 0.0f, {7, 57}},           // right and down
+      {10.0f, 10.0f, {1, 42}},         // left and down
+      {400.0f, 400.0f, {-290, -292}},  // up and left, across zero
+      {799.0f, 799.0f, {786, 798}},    // a short way back
+      {123.5f, 123.5f, {-298, -295}},  // from half a pixel
+  };
+  window->SetClientOrigin(0, 0);
+  auto* picture = new Leaf(root, 0);
+  picture->SetRect({0, 0, 40, 30});
+  Step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "to " << c.to.x << ", " << c.to.y);
+    root->GlideTo(c.fromX, c.fromY, c.to.x, c.to.y, nullptr);
+    root->GlideTo(c.fromX, c.fromY, c.to.x, c.to.y, picture);
+    for (int move = 0; move < 50; ++move) {
+      clock.Advance(20);
+      Step();
+    }
+    EXPECT_EQ(root->TimerCount(), 0u);
+    EXPECT_EQ(window->CursorMoves().back(), c.to);
+    EXPECT_EQ(picture->GetRect(), (RECT{c.to.x, c.to.y, c.to.x + 40, c.to.y + 30}));
+  }
 }
 
 TEST_F(MainLoop, PointerLeavingTheClientIsNoticedWithoutAMouseMove) {
@@ -479,6 +515,64 @@ TEST_F(MainLoop, APlayingAnimationKeepsThePassesToItsFrames) {
     EXPECT_EQ(animation->GetFrame(), c.frame) << "at " << platform::timeGetTime();
     EXPECT_EQ(animation->IsPlaying(), c.playing) << "at " << platform::timeGetTime();
     EXPECT_EQ(window->LastWaitTimeout(), c.wait) << "at " << platform::timeGetTime();
+  }
+}
+
+// A sequence whose third frame cannot be shown, as a video whose stream
+// turns out damaged there.
+class BrokenAtFrameTwo : public IMSequenceView {
+ public:
+  void SetFrame(int32_t n) override {
+    if (n == 2) throw std::runtime_error("damaged");
+    IMSequenceView::SetFrame(n);
+  }
+};
+
+// A view that throws from SetFrame inside the tree's update must not end
+// the program: the failure stays in its animation, which stops on the frame
+// shown and tells its owner, whether the owner then drops it or not.
+TEST_F(MainLoop, AnAnimationWhoseViewFailsStopsThereAndTellsItsOwner) {
+  const std::vector<std::u16string> frames = {u"a", u"b", u"c", u"d"};
+  for (const std::u16string& name : frames) {
+    engineInstance->CreateBlankTexture(name, 2, 2, platform::Format::A8R8G8B8);
+  }
+  for (const bool ownerDropsIt : {true, false}) {
+    SCOPED_TRACE(ownerDropsIt ? "the owner drops it" : "nobody listens");
+    auto* animation = new IMAnimationBase<BrokenAtFrameTwo>(root, 0);
+    for (const std::u16string& name : frames) animation->AddFrame(name);
+    animation->SetFirstFrame(0);
+    animation->SetLastFrame(3);
+    animation->framePeriod = 2400;
+    animation->SetFrame(0);
+    std::vector<std::string> heard;
+    animation->ConnectFinished([&](const IMEvent&) {
+      heard.push_back("finished");
+      return 0L;
+    });
+    if (ownerDropsIt) {
+      animation->ConnectFailed([&, animation](const IMEvent&) {
+        heard.push_back("failed");
+        return animation->Close();
+      });
+    }
+    Step();
+    animation->Play();
+    for (int pass = 0; pass < 5; ++pass) {
+      clock.Advance(40);
+      ASSERT_NO_THROW(Step()) << "pass " << pass;
+    }
+    EXPECT_THAT(debugLines.Lines(),
+                ::testing::Contains(u"animation: frame 2 cannot be shown: damaged"));
+    if (ownerDropsIt) {
+      EXPECT_THAT(heard, ElementsAre("failed"));
+      EXPECT_TRUE(root->GetLayers().empty());
+    } else {
+      EXPECT_TRUE(heard.empty());
+      EXPECT_FALSE(animation->IsPlaying());
+      EXPECT_EQ(animation->texture, engineInstance->FindTexture(u"b"));
+      animation->Close();
+      Step();
+    }
   }
 }
 

@@ -1,9 +1,9 @@
 // The end screen's Print and Save As buttons in the whole program, driven
 // by window messages: each opens its dialog over the end screen, and the
 // dialog's own button prints or saves and closes it, leaving the end
-// screen and the program as they were. With PESTREL_SCREENSHOTS set, both
-// dialogs are saved there over the end screen as print-dialog.png and
-// save-as-dialog.png.
+// screen and the program as they were; Retry takes an open dialog along.
+// With PESTREL_SCREENSHOTS set, both dialogs are saved there over the end
+// screen as print-dialog.png and save-as-dialog.png.
 
 #include <gmock/gmock.h>
 
@@ -30,6 +30,9 @@ class EndScreenDialogs : public ProgramFixture {
   // unfinished, which ends the run just as the reward's Exit does.
   IMDialogBase* RunToTheEndScreen(const std::u16string& pupil) {
     Start();
+    return RunFromTheStartScreen(pupil);
+  }
+  IMDialogBase* RunFromTheStartScreen(const std::u16string& pupil) {
     ConfirmName(pupil);
     PressKey(VK_ESCAPE);
     EXPECT_NE(app->gameScreen, nullptr);
@@ -39,9 +42,10 @@ class EndScreenDialogs : public ProgramFixture {
     EXPECT_TRUE(end && IsEndScreen(end));
     return end;
   }
+  // The open dialog of kind D, wherever it lies in the tree.
   template <class D>
-  D* TopDialog() const {
-    return dynamic_cast<D*>(TopScreen());
+  D* OpenDialog() const {
+    return FindFirst<D>(app->window);
   }
   void AddPrinter(const std::u16string& name) {
     spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
@@ -55,20 +59,21 @@ TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOn
   IMDialogBase* end = RunToTheEndScreen(u"Ваня");
   ASSERT_FALSE(std::filesystem::exists(StatisticsFile()));
   Click(FindButton(end, u"SaveAsButton"));
-  auto* dialog = TopDialog<IMSaveAsDialog>();
+  auto* dialog = OpenDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetPath(), results::StatisticsFilePath(kProgramTitle));
   Screenshot("save-as-dialog.png");
 
   Click(dialog->saveAsButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_EQ(OpenDialog<IMSaveAsDialog>(), nullptr);
   EXPECT_FALSE(quit);
   ASSERT_TRUE(std::filesystem::exists(StatisticsFile()));
   EXPECT_THAT(RowsOf(u"Ваня"), SizeIs(4));
 
   // A copy elsewhere leaves the statistics file to be written at the end.
   Click(FindButton(end, u"SaveAsButton"));
-  dialog = TopDialog<IMSaveAsDialog>();
+  dialog = OpenDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);
   Post(WM_CHAR, u'2');
   Step();
@@ -88,7 +93,7 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
   spooler->SetDefault(u"Учительская");
   IMDialogBase* end = RunToTheEndScreen(u"Ваня");
   Click(FindButton(end, u"PrintButton"));
-  auto* dialog = TopDialog<IMSelectPrinterDialog>();
+  auto* dialog = OpenDialog<IMSelectPrinterDialog>();
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(dialog->printerList->selected, nullptr);
   EXPECT_EQ(dialog->printerList->selected->GetPlainText(), u"Учительская");
@@ -96,6 +101,7 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
 
   Click(dialog->printButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_EQ(OpenDialog<IMSelectPrinterDialog>(), nullptr);
   EXPECT_FALSE(quit);
   const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
   ASSERT_THAT(jobs, SizeIs(1));
@@ -104,11 +110,37 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
 
   // Close prints nothing and leaves the end screen working.
   Click(FindButton(end, u"PrintButton"));
-  dialog = TopDialog<IMSelectPrinterDialog>();
+  dialog = OpenDialog<IMSelectPrinterDialog>();
   ASSERT_NE(dialog, nullptr);
   Click(dialog->closeButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
+  EXPECT_EQ(OpenDialog<IMSelectPrinterDialog>(), nullptr);
   EXPECT_THAT(spooler->Jobs(), SizeIs(1));
+}
+
+// A dialog still open when Retry was pressed stayed in the tree, hidden
+// under the screens that followed, until the program ended. The dialogs are
+// not modal and lie clear of Retry, so the pupil can press it with either
+// up: each must go with its end screen, and the next run must not find it.
+TEST_F(EndScreenDialogs, RetryTakesAnOpenDialogAwayWithTheEndScreen) {
+  AddPrinter(u"Учительская");
+  IMDialogBase* end = RunToTheEndScreen(u"Ваня");
+  for (const char16_t* opener : {u"PrintButton", u"SaveAsButton"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(opener));
+    Click(FindButton(end, opener));
+    ASSERT_TRUE(OpenDialog<IMSelectPrinterDialog>() || OpenDialog<IMSaveAsDialog>());
+
+    Click(FindButton(end, u"RetryButton"));
+    ASSERT_EQ(Screens().size(), 1u);
+    EXPECT_TRUE(IsStartScreen(TopScreen()));
+    EXPECT_EQ(OpenDialog<IMSelectPrinterDialog>(), nullptr);
+    EXPECT_EQ(OpenDialog<IMSaveAsDialog>(), nullptr);
+
+    // The keyboard reaches the new start screen, and the run goes on.
+    end = RunFromTheStartScreen(u"Оля");
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(app->pupilName, u"Оля");
+  }
 }
 
 }  // namespace

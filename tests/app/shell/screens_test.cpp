@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <vector>
 
 #include "app/Reward.h"
 #include "app/StartScreen.h"
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/render/ImageDecoder.h"
 #include "tests/app/shell/shell_fixture.h"
+#include "tests/video/ogg_test_streams.h"
 
 namespace {
 
@@ -147,7 +149,30 @@ TEST(RewardChoice, EveryPairNamesAWordAndACartoonTheProgramCarries) {
   }
 }
 
-class Reward : public ProgramFixture {};
+class Reward : public ProgramFixture {
+ protected:
+  // The sound id of the word of praise that is playing; 0 when none is.
+  uint32_t PlayingPraise() {
+    uint32_t playing = 0;
+    for (int k = 0; k < shell::kPraiseCount; ++k) {
+      const auto data = platform::FindNamedData(shell::PraiseSoundName(k));
+      const uint32_t id =
+          engineInstance->LoadSound(shell::PraiseSoundName(k), data->data(), data->size());
+      if (engineInstance->IsPlaying(id)) playing = id;
+    }
+    return playing;
+  }
+  // What is left of `reward` is its Exit picture alone, shown.
+  void ExpectOnlyTheExitPicture(IMDialogBase* reward) {
+    int left = 0;
+    ForEach(reward, [&left](IMControl* c) {
+      ++left;
+      EXPECT_EQ(c->GetRect(), (RECT{740, 10, 780, 50}));
+      EXPECT_FALSE(c->IsHidden());
+    });
+    EXPECT_EQ(left, 1);
+  }
+};
 
 TEST_F(Reward, TheCartoonPlaysInTheCloudThenOnlyTheExitPictureStays) {
   Start();
@@ -167,27 +192,55 @@ TEST_F(Reward, TheCartoonPlaysInTheCloudThenOnlyTheExitPictureStays) {
   ASSERT_NE(cloud, nullptr);
   EXPECT_EQ(cloud->GetRect(), (RECT{137, 100, 643, 450}));
   // The word of praise of the same pair plays with it.
-  uint32_t playing = 0;
-  for (int k = 0; k < shell::kPraiseCount; ++k) {
-    const auto data = platform::FindNamedData(shell::PraiseSoundName(k));
-    const uint32_t id = engineInstance->LoadSound(shell::PraiseSoundName(k), data->data(), data->size());
-    if (engineInstance->IsPlaying(id)) playing = id;
-  }
-  EXPECT_NE(playing, 0u);
+  EXPECT_NE(PlayingPraise(), 0u);
 
   // About two seconds: 25 frames at 12 a second.
   Wait(2000);
   EXPECT_TRUE(cartoon->IsPlaying());
   Wait(200);
-  int left = 0;
-  ForEach(reward, [&left](IMControl* c) {
-    ++left;
-    EXPECT_EQ(c->GetRect(), (RECT{740, 10, 780, 50}));
-    EXPECT_FALSE(c->IsHidden());
-  });
-  EXPECT_EQ(left, 1);
+  ExpectOnlyTheExitPicture(reward);
   // The finished picture still lies under it and no longer takes clicks.
   EXPECT_EQ(Screens(), (std::vector<IMDialogBase*>{game, reward}));
+}
+
+// A cartoon whose stream breaks off after its first pictures threw out of
+// the main loop and ended the program. The reward must drop it and its
+// cloud as it drops a cartoon it cannot open; the word of praise goes on
+// and the Exit picture still leads to the end screen.
+TEST_F(Reward, ACartoonThatBreaksOffHalfwayGoesWithItsCloudAndExitStillLeadsOn) {
+  // The first six pictures whole, then one the decoder refuses.
+  const std::vector<videotest::Bytes> pages =
+      videotest::OnePacketPerPage(*platform::FindNamedData(shell::PraiseCartoonName(0)));
+  ASSERT_GT(pages.size(), 9u);
+  const auto serial = pages[0][14] | pages[0][15] << 8 | pages[0][16] << 16 | pages[0][17] << 24;
+  std::vector<videotest::Bytes> damaged(pages.begin(), pages.begin() + 9);
+  damaged.push_back(videotest::MakePage(serial, 9, false, videotest::Bytes(80, 0xFF)));
+  damaged.insert(damaged.end(), pages.begin() + 9, pages.end());
+  const videotest::Bytes stream = videotest::Join(damaged);
+
+  Start();
+  ConfirmName(u"Ваня");
+  PressKey(VK_ESCAPE);
+  IMDialogBase* game = app->gameScreen;
+  app->ShowReward(game);
+  Step();  // no time has passed: the cartoon still shows its first picture
+  IMDialogBase* reward = TopScreen();
+  auto* cartoon = FindFirst<shell::Cartoon>(reward);
+  ASSERT_NE(cartoon, nullptr);
+  ASSERT_EQ(cartoon->GetFrame(), 0);
+  // The cartoon the reward chose, swapped for the damaged one.
+  cartoon->Open(stream.data(), static_cast<int32_t>(stream.size()));
+
+  // Half a second: well before the cartoon's own end, after the break.
+  ASSERT_NO_THROW(Wait(500));
+  EXPECT_EQ(FindFirst<shell::Cartoon>(reward), nullptr);
+  ExpectOnlyTheExitPicture(reward);
+  EXPECT_NE(PlayingPraise(), 0u);
+  EXPECT_EQ(Screens(), (std::vector<IMDialogBase*>{game, reward}));
+
+  ClickAt(POINT{760, 30});
+  ASSERT_EQ(Screens().size(), 1u);
+  EXPECT_TRUE(IsEndScreen(TopScreen()));
 }
 
 TEST_F(Reward, ExitDuringTheCartoonClosesTheGameAndTheRewardAtOnce) {
