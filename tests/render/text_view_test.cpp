@@ -64,6 +64,65 @@ TEST_F(TextView, SetTextGivesTheOldTexturesBackBeforeMakingTheNewOnes) {
   EXPECT_EQ(engine->Entry(TextureOf(view, 0))->refCount, 2);
 }
 
+// A character outside the basic plane is two items. Guards against the
+// font being asked for each half (two default glyphs where the pupil typed
+// one character) and against a pair split by a line break or left showing
+// the wrong thing after an edit joins or parts its halves.
+TEST_F(TextView, ASurrogatePairShowsOneCharacter) {
+  const std::u16string smile = u"\U0001F600";
+  const std::u16string face = u"DejaVu Sans";  // a face that has the character
+  const uint32_t font = engine->GetFont(face, 16, false, false, false);
+  const auto advance = [&](char32_t ch) {
+    const platform::AbcWidths abc = engine->GetCharWidths(font, ch);
+    return abc.abcA + static_cast<int32_t>(abc.abcB) + abc.abcC;
+  };
+  ASSERT_NE(advance(U'\U0001F600'), advance(0xD83D)) << "the face draws the character itself";
+
+  IMTextView view;
+  view.fontName = face;
+  const auto width = [&](int32_t i) {
+    return view.GetItemRect(i).right - view.GetItemRect(i).left;
+  };
+  const auto expectOneCharacter = [&] {
+    EXPECT_EQ(view.GetPlainText(), u"a" + smile + u"b");
+    const RECT first = view.GetItemRect(1);
+    EXPECT_EQ(width(1), advance(U'\U0001F600'));
+    EXPECT_EQ(view.GetItem(1)->key.substr(face.size(), 2), smile);
+    // The second half: no picture, no width, the character's height.
+    EXPECT_EQ(TextureOf(view, 2), IMTextItem::kNoTexture);
+    EXPECT_EQ(view.GetItemRect(2), (RECT{first.right, first.top, first.right, first.bottom}));
+    EXPECT_EQ(view.GetItemRect(3).left, first.right);
+  };
+  view.SetText(u"a" + smile + u"b");
+  expectOneCharacter();
+  const int32_t extent = view.GetSourceRect().right;
+
+  // Parted, each half is a missing character of its own.
+  view.InsertText(2, u"x");
+  EXPECT_EQ(width(1), advance(0xD83D));
+  EXPECT_EQ(width(3), advance(0xDE00));
+  EXPECT_NE(TextureOf(view, 3), IMTextItem::kNoTexture);
+  EXPECT_EQ(view.GetItemRect(4).left, view.GetItemRect(3).right);
+  // Joined again, by a deletion or by inserting the missing half.
+  view.DeleteText(2, 1);
+  expectOneCharacter();
+  view.DeleteText(2, 2);
+  view.InsertText(2,
+                  u"\xDE00"
+                  u"b");
+  expectOneCharacter();
+  EXPECT_EQ(view.GetSourceRect().right, extent);
+
+  // A line narrower than the character: the pair stays on its line whole.
+  IMTextView narrow;
+  narrow.fontName = face;
+  narrow.SetSize(4, 50);
+  narrow.wrap = true;
+  narrow.SetText(smile + u"b");
+  EXPECT_EQ(narrow.GetLineStarts(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(narrow.GetItemRect(1).top, 0);
+}
+
 class WrappedText : public EngineFixture {
  protected:
   int32_t Advance(char16_t ch) {
