@@ -250,11 +250,12 @@ std::u16string IMTextView::GetPlainText() const {
 // included. With wrap a line ends after a line break, or before the item
 // that would cross the view's right edge: the word that item belongs to
 // (the items after the last space of the line) moves to the next line
-// whole. A word with no space before it on its line moves only from the
-// item that does not fit; an item wider than the whole line stays where
-// the line starts. A space never moves to the next line: it may hang over
-// the edge, and counts only up to the edge in the extent. A line is as
-// high as its highest item, and at least lineHeight.
+// whole, and is measured again there. A word with no space before it on
+// its line moves only from the item that does not fit; an item wider
+// than the whole line stays where the line starts. A space never moves to
+// the next line: it may hang over the edge, and counts only up to the
+// edge in the extent. A line is as high as its highest item, and at least
+// lineHeight.
 //
 // Items before `from` keep their rectangles; the pen, the line height and
 // the last space are found again from them.
@@ -311,7 +312,12 @@ void IMTextView::Relayout(int32_t from) {
       x = item.rect.right;
       currentLineHeight = std::max(currentLineHeight, size.height);
       tallest = std::max(tallest, size.height);
-      if (wrap && IsLineBreak(item.character)) newLine();
+      if (wrap && IsLineBreak(item.character)) {
+        newLine();
+        // The start of the line after the break was erased with those
+        // from `from` on, and the break itself is not placed again.
+        if (i + 1 == from) lineStarts.push_back(from);
+      }
       continue;
     }
     if (!wrap) {
@@ -325,7 +331,13 @@ void IMTextView::Relayout(int32_t from) {
       const int32_t first = lastSpace < i ? lastSpace + 1 : i;
       newLine();
       lineStarts.push_back(first);
-      for (int32_t j = first; j <= i; ++j) place(j);
+      // The word is laid out again from the start of the new line, item by
+      // item: it may not fit there either (when the text before it on the
+      // old line was narrower than what crossed the edge) and then breaks
+      // at the character that does not fit. Items before `from` in it are
+      // placed afresh too.
+      from = std::min(from, first);
+      i = first - 1;
       continue;
     }
     place(i);

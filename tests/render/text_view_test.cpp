@@ -166,18 +166,47 @@ TEST_F(WrappedText, SecondWordThatDoesNotFitStartsTheNextLine) {
 
 TEST_F(WrappedText, AWordLongerThanTheLineBreaksAtTheCharacterThatDoesNotFit) {
   const int32_t w = Advance(u'Ш');
-  IMTextView view;
-  view.SetSize(100, 50);
-  view.wrap = true;
-  view.SetText(std::u16string(12, u'Ш'));
-  const int32_t perLine = 100 / w;
-  EXPECT_EQ(view.GetLineStarts()[1], perLine);
-  EXPECT_EQ(view.GetItemRect(perLine), (RECT{0, 16, w, 32}));
-  for (const RECT& r : Rects(view)) {
-    EXPECT_LE(r.right, 100);
-    EXPECT_LT(r.left, r.right);
+  // Seven capitals and all but a pixel of an eighth fit on a line.
+  const int32_t width = 8 * w - 1;
+  ASSERT_LT(Advance(u'i') + Advance(u' '), w - 1);
+  const std::u16string word(12, u'Ш');
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int32_t typedFrom;  // the items from here on typed one by one, or -1
+    std::vector<int32_t> lineStarts;
+  } cases[] = {
+      {"a word alone", word, -1, {0, 7}},
+      // The word goes to the next line whole and must be measured again
+      // there: the text before it was narrower than what crossed the edge,
+      // so it does not fit that line either.
+      {"a word after a narrow word", u"i " + word, -1, {0, 2, 9}},
+      {"a word typed after a narrow word", u"i " + word, 2, {0, 2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IMTextView view;
+    view.SetSize(width, 50);
+    view.wrap = true;
+    if (c.typedFrom < 0) {
+      view.SetText(c.text);
+    } else {
+      view.SetText(c.text.substr(0, static_cast<size_t>(c.typedFrom)));
+      for (size_t i = static_cast<size_t>(c.typedFrom); i < c.text.size(); ++i) {
+        view.InsertText(view.GetItemCount(), c.text.substr(i, 1));
+      }
+    }
+    EXPECT_EQ(view.GetLineStarts(), c.lineStarts);
+    const int32_t broken = c.lineStarts.back();
+    EXPECT_EQ(view.GetItemRect(broken), (RECT{0, view.GetItemRect(broken - 1).bottom, w,
+                                              view.GetItemRect(broken - 1).bottom + 16}));
+    for (const RECT& r : Rects(view)) {
+      EXPECT_LE(r.right, width);
+      EXPECT_LT(r.left, r.right);
+    }
   }
 }
+
 
 TEST_F(WrappedText, EditsLaidOutFromTheirPositionAgreeWithAFreshLayout) {
   IMTextView view;
@@ -196,6 +225,9 @@ TEST_F(WrappedText, EditsLaidOutFromTheirPositionAgreeWithAFreshLayout) {
       {"a long word at the start", 0, u"ШШШШШШШШШШШШ", 0},
       {"a space that lets a word move up", 12, u"", 1},
       {"a line feed in the middle", 20, u"\n", 0},
+      // The line that starts after the line feed is found again.
+      {"a letter right after the line feed", 21, u"Ж", 0},
+      {"that letter deleted", 21, u"", 1},
       {"everything after the first letter", 1, u"", 1000},
   };
   for (const Edit& e : edits) {
