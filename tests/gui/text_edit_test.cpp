@@ -1,7 +1,8 @@
 // The text edit and the edit bar on the program's own skins, driven by
 // window messages through the root on the headless window, device and
-// manual clock. With PESTREL_EDIT_SCREENSHOT set to a path, the picture of
-// a bar with typed Russian text is saved there as a PNG.
+// manual clock. With PESTREL_SCREENSHOTS set to a folder, the picture of
+// bars with typed Russian text and a scrolled path is saved there as
+// edit-bar.png.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -579,17 +580,19 @@ TEST_F(TextEditTest, BarLaysOutItsFrameBackgroundAndEditAsTheStartScreenPlacesIt
   for (const auto& [layer, children] : bar->GetLayers()) {
     for (IMControl* child : children) pieces.push_back(child->GetRect());
   }
-  // Background, four corners, four borders, the edit and its caret.
+  // Background, the edit and its caret, four corners, four borders: the
+  // frame draws last.
   ASSERT_EQ(pieces.size(), 11u);
   EXPECT_EQ(pieces[0], (RECT{0, 0, 519, 19}));
-  EXPECT_EQ(pieces[1], (RECT{0, 0, 1, 1}));
-  EXPECT_EQ(pieces[2], (RECT{519, 0, 520, 1}));
-  EXPECT_EQ(pieces[3], (RECT{0, 19, 1, 20}));
-  EXPECT_EQ(pieces[4], (RECT{519, 19, 520, 20}));
-  EXPECT_EQ(pieces[5], (RECT{0, 1, 1, 19}));
-  EXPECT_EQ(pieces[6], (RECT{1, 0, 519, 1}));
-  EXPECT_EQ(pieces[7], (RECT{519, 1, 520, 19}));
-  EXPECT_EQ(pieces[8], (RECT{1, 19, 519, 20}));
+  EXPECT_EQ(pieces[1], (RECT{2, 1, 519, 19}));
+  EXPECT_EQ(pieces[3], (RECT{0, 0, 1, 1}));
+  EXPECT_EQ(pieces[4], (RECT{519, 0, 520, 1}));
+  EXPECT_EQ(pieces[5], (RECT{0, 19, 1, 20}));
+  EXPECT_EQ(pieces[6], (RECT{519, 19, 520, 20}));
+  EXPECT_EQ(pieces[7], (RECT{0, 1, 1, 19}));
+  EXPECT_EQ(pieces[8], (RECT{1, 0, 519, 1}));
+  EXPECT_EQ(pieces[9], (RECT{519, 1, 520, 19}));
+  EXPECT_EQ(pieces[10], (RECT{1, 19, 519, 20}));
 
   // One black line all round, white inside.
   for (const int32_t x : {135, 136, 400, 653, 654}) {
@@ -601,6 +604,89 @@ TEST_F(TextEditTest, BarLaysOutItsFrameBackgroundAndEditAsTheStartScreenPlacesIt
     EXPECT_EQ(Pixel(654, y), kBlack) << y;
     EXPECT_EQ(Pixel(136, y), kWhite) << y;
     EXPECT_EQ(Pixel(653, y), kWhite) << y;
+  }
+}
+
+// Every pixel of the frame is black and nothing outside the bar changes,
+// whatever the bar holds. Guards against frame pieces placed a pixel off
+// (a white strip inside the line, or a line doubled outside it) and
+// against a text shifted left to keep the caret in view being drawn over
+// the frame's left line.
+TEST_F(TextEditTest, FrameIsOneUnbrokenBlackLineOverWhateverTheBarHolds) {
+  screen->CreatePicture(0, 0, u"DefaultBackGround", 0);
+  Step();
+  struct BarCase {
+    const char* name;
+    RECT rect;
+    std::u16string text;  // set, or typed when `typed`
+    bool typed;
+  };
+  const std::vector<BarCase> cases = {
+      {"empty, where the start screen puts it", {135, 460, 655, 480}, u"", false},
+      {"empty, small and odd", {11, 43, 42, 56}, u"", false},
+      {"a long path shifted left",
+       {135, 500, 335, 520},
+       u"/home/ученик/Документы/Статистика.xls",
+       false},
+      {"typed past its width, with the caret",
+       {100, 100, 300, 120},
+       u"Иванов Пётр, 2 «Б» класс — Ёжик",
+       true},
+  };
+  for (const BarCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RECT r = c.rect;
+    // The backdrop all round the bar, taken before the bar is made.
+    std::vector<uint32_t> around;
+    const auto visitAround = [&](const auto& visit) {
+      for (int32_t x = r.left - 1; x <= r.right; ++x) {
+        visit(x, r.top - 1);
+        visit(x, r.bottom);
+      }
+      for (int32_t y = r.top; y < r.bottom; ++y) {
+        visit(r.left - 1, y);
+        visit(r.right, y);
+      }
+    };
+    visitAround([&](int32_t x, int32_t y) { around.push_back(Pixel(x, y)); });
+
+    IMEditBar* bar = MakeBar(r);
+    if (c.typed) {
+      bar->SetFocus(true);
+      Type(c.text);
+    } else {
+      bar->SetText(c.text);
+      Step();
+    }
+    ASSERT_EQ(bar->GetText(), c.text);
+    if (!c.text.empty()) {
+      ASSERT_LT(bar->GetTextEdit()->GetRect().left, 0) << "shifted left";
+    }
+
+    for (int32_t x = r.left; x < r.right; ++x) {
+      EXPECT_EQ(Pixel(x, r.top), kBlack) << x;
+      EXPECT_EQ(Pixel(x, r.bottom - 1), kBlack) << x;
+    }
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      EXPECT_EQ(Pixel(r.left, y), kBlack) << y;
+      EXPECT_EQ(Pixel(r.right - 1, y), kBlack) << y;
+    }
+    size_t i = 0;
+    visitAround(
+        [&](int32_t x, int32_t y) { EXPECT_EQ(Pixel(x, y), around[i++]) << x << "," << y; });
+    // Inside the line an empty bar is white up to the frame.
+    if (c.text.empty()) {
+      for (int32_t x = r.left + 1; x < r.right - 1; ++x) {
+        EXPECT_EQ(Pixel(x, r.top + 1), kWhite) << x;
+        EXPECT_EQ(Pixel(x, r.bottom - 2), kWhite) << x;
+      }
+      for (int32_t y = r.top + 1; y < r.bottom - 1; ++y) {
+        EXPECT_EQ(Pixel(r.left + 1, y), kWhite) << y;
+        EXPECT_EQ(Pixel(r.right - 2, y), kWhite) << y;
+      }
+    }
+    bar->Close();
+    Step();
   }
 }
 
@@ -617,9 +703,9 @@ TEST_F(TextEditTest, ScreenshotOfABarWithRussianText) {
   Step();
   Type(u"Иванов Пётр, 2 «Б» класс — Ёжик");
   IMTextEdit* edit = bar->GetTextEdit();
-  if (const char* path = std::getenv("PESTREL_EDIT_SCREENSHOT")) {
+  if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
     std::string error;
-    EXPECT_TRUE(device->SaveFramePng(path, &error)) << error;
+    EXPECT_TRUE(device->SaveFramePng(std::string(folder) + "/edit-bar.png", &error)) << error;
   }
   // The text is inked black within the edit, glyphs in the bar's interior.
   const RECT text = edit->GetSourceRect();
