@@ -10,15 +10,18 @@ constexpr int32_t kCaretMargin = 3;  // pixels between the caret and the bar's r
 }  // namespace
 
 IMEditBar::IMEditBar(IMDialogBase* parent) : IMDialogBase(parent) {
-  // Creation order is drawing order: the frame over the background, the
-  // text over both and the edit's caret over the text.
+  // Creation order is drawing order: the text over the background, the
+  // edit's caret over the text, and the frame over all of them. A text
+  // shifted left to keep the caret in view starts left of the bar; the
+  // frame drawn last cuts it off at the frame's inner edge instead of
+  // letting it run over the frame's left line.
   background = CreatePicture(0, 0, kBackground, 0);
+  textEdit = new IMTextEdit(this);
   for (auto& corner : corners) {
     corner = CreatePicture(0, 0, kLine, 0);
     corner->SetSize(1, 1);
   }
   for (auto& border : borders) border = CreatePicture(0, 0, kLine, 0);
-  textEdit = new IMTextEdit(this);
 
   IMTextEdit* edit = textEdit;
   ConnectFocusGained(TrackControl<IMEvent>(edit, [edit](const IMEvent&) {
@@ -43,7 +46,7 @@ void IMEditBar::SetRect(const RECT& r) {
 
 void IMEditBar::Layout() {
   // Construction lays the bar out before every piece exists.
-  if (!textEdit) return;
+  if (!borders.back()) return;
   const RECT r = GetRect();
   const int32_t w = r.right - r.left;
   const int32_t h = r.bottom - r.top;

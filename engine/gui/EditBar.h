@@ -44,10 +44,11 @@ class IMEditBar : public IMDialogBase {
     return 0;
   }
 
+  // Drawn in this order, the edit's caret after the edit.
   IMStaticPictureBase<IMTextureView>* background = nullptr;
+  IMTextEdit* textEdit = nullptr;
   // Left-top, right-top, left-bottom, right-bottom.
   std::array<IMStaticPictureBase<IMTextureView>*, 4> corners{};
   // Left, top, right, bottom.
   std::array<IMStaticPictureBase<IMTextureView>*, 4> borders{};
-  IMTextEdit* textEdit = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "engine/gui/TextEdit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/gui/DialogBase.h"
 #include "engine/gui/MainWindow.h"
+#include "engine/platform/text/Utf.h"
 #include "engine/platform/window/Messages.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/res/ResourceManager.h"
@@ -77,7 +79,17 @@ void IMTextEdit::Destroy() {
 
 void IMTextEdit::SetCaretPos(int32_t position) {
   caretPos = std::clamp(position, 0, GetItemCount());
+  // Up and Down aim at a column of items, which may fall inside a pair.
+  if (SplitsPair(caretPos)) --caretPos;
   PlaceCaret();
+}
+
+int32_t IMTextEdit::PreviousCharacter(int32_t position) const {
+  return SplitsPair(position - 1) ? position - 2 : position - 1;
+}
+
+int32_t IMTextEdit::NextCharacter(int32_t position) const {
+  return SplitsPair(position + 1) ? position + 2 : position + 1;
 }
 
 int32_t IMTextEdit::CaretHeight() {
@@ -119,6 +131,7 @@ int32_t IMTextEdit::GetCaretColumn() const {
 }
 
 void IMTextEdit::SetText(const std::u16string& text) {
+  heldHighSurrogate = 0;  // its second half would join a text it was not typed into
   IMTextView::SetText(text);
   SetCaretPos(caretPos);
 }
@@ -152,29 +165,47 @@ void IMTextEdit::MoveDown() {
   }
 }
 
+std::u16string IMTextEdit::TypedText(const IMKeyboardEvent& e) {
+  std::u16string text = e.GetText();
+  const char16_t held = std::exchange(heldHighSurrogate, 0);
+  if (text.size() != 1) return text;
+  if (platform::IsHighSurrogate(text[0])) {
+    heldHighSurrogate = text[0];
+    return {};
+  }
+  if (platform::IsLowSurrogate(text[0])) {
+    return held != 0 ? std::u16string{held, text[0]} : std::u16string();
+  }
+  return text;
+}
+
 long IMTextEdit::OnKeyMessage(const IMKeyboardEvent& e) {
   if (e.IsMessage(WM_CHAR)) {
+    // Every character but the second half of a pair drops a held first half.
+    const std::u16string text = TypedText(e);
     if (e.wParam == static_cast<uint32_t>(VK_BACK)) {
       if (caretPos > 0) {
-        DeleteText(caretPos - 1, 1);
-        SetCaretPos(caretPos - 1);
+        const int32_t previous = PreviousCharacter(caretPos);
+        DeleteText(previous, caretPos - previous);
+        SetCaretPos(previous);
       }
-    } else if (const std::u16string text = e.GetText(); IsTypedText(text)) {
+    } else if (IsTypedText(text)) {
       InsertText(caretPos, text);
       SetCaretPos(caretPos + static_cast<int32_t>(text.size()));
     }
   }
   if (!desiredColumn) desiredColumn = GetCaretColumn();
   if (e.IsMessage(WM_KEYDOWN)) {
+    heldHighSurrogate = 0;  // a half never waits across a key
     switch (static_cast<int32_t>(e.wParam)) {
       case VK_LEFT:
         ShowCaret();
-        SetCaretPos(caretPos - 1);
+        SetCaretPos(PreviousCharacter(caretPos));
         desiredColumn = GetCaretColumn();
         break;
       case VK_RIGHT:
         ShowCaret();
-        SetCaretPos(caretPos + 1);
+        SetCaretPos(NextCharacter(caretPos));
         desiredColumn = GetCaretColumn();
         break;
       case VK_UP:
@@ -186,7 +217,7 @@ long IMTextEdit::OnKeyMessage(const IMKeyboardEvent& e) {
         MoveDown();
         break;
       case VK_DELETE:
-        if (caretPos < GetItemCount()) DeleteText(caretPos, 1);
+        if (caretPos < GetItemCount()) DeleteText(caretPos, NextCharacter(caretPos) - caretPos);
         break;
       default:
         break;

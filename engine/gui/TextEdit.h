@@ -13,7 +13,8 @@
 //
 // The edit changes its text only through InsertText and DeleteText (and
 // SetText below); the caret stands before item `caretPos`, always within
-// 0 ... text length.
+// 0 ... text length and never between the two halves of a surrogate pair:
+// a character outside the basic plane is one character to every key.
 
 #include <cstdint>
 #include <optional>
@@ -42,7 +43,8 @@ class IMTextEdit : public IMStaticPictureBase<IMTextView> {
   // Destroys the caret with the edit and stops the blinking at once.
   void Destroy() override;
 
-  // caretPos := position clamped to 0 ... text length; then PlaceCaret.
+  // caretPos := position clamped to 0 ... text length, and moved back to
+  // the start of a surrogate pair it would split; then PlaceCaret.
   void SetCaretPos(int32_t position);
   int32_t GetCaretPos() const { return caretPos; }
   // Sizes the caret to the height of the character before it (of the first
@@ -53,13 +55,16 @@ class IMTextEdit : public IMStaticPictureBase<IMTextView> {
   // the line that holds it.
   int32_t GetCaretColumn() const;
   // Replaces the text; the caret keeps its position where the new text is
-  // long enough, else it goes to the end.
+  // long enough, else it goes to the end. A half typed before is dropped.
   void SetText(const std::u16string& text);
 
   // Connected to the edit's own KeyMessage. WM_CHAR: Backspace deletes the
   // character before the caret; a printable character is inserted at the
   // caret; other characters (Tab, line feed, Enter, Esc, control
-  // characters) change nothing. WM_KEYDOWN: Left and Right move the caret
+  // characters) change nothing. A character outside the basic plane comes
+  // as two WM_CHARs, one per half of its surrogate pair: the first half
+  // waits for the second and both go in together; a half without its
+  // partner is dropped. WM_KEYDOWN: Left and Right move the caret
   // by one and record its column for vertical moves; Up and Down move to
   // the recorded column of the line above or below (or to the nearest item
   // of a shorter line); Delete removes the character after the caret. Keys
@@ -83,6 +88,13 @@ class IMTextEdit : public IMStaticPictureBase<IMTextView> {
     return 0;
   }
   int32_t CaretHeight();
+  // The positions one character before and after `position`: a surrogate
+  // pair counts as one character.
+  int32_t PreviousCharacter(int32_t position) const;
+  int32_t NextCharacter(int32_t position) const;
+  // The text a WM_CHAR adds, once any surrogate half it completes is put
+  // in front of it; empty while a first half waits for its second.
+  std::u16string TypedText(const IMKeyboardEvent& e);
   // The index into the line starts of the line that holds the caret.
   size_t CaretLine() const;
   void MoveUp();
@@ -91,6 +103,7 @@ class IMTextEdit : public IMStaticPictureBase<IMTextView> {
   void RemoveBlinkTimer();
 
   int32_t caretPos = 0;
+  char16_t heldHighSurrogate = 0;  // a first half typed, waiting for its second
   uint32_t blinkTimer = 0;
   IMStaticPictureBase<IMTextureView>* caret = nullptr;
   IMWindow* timerWindow = nullptr;  // the window that holds blinkTimer

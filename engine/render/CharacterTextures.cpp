@@ -99,7 +99,7 @@ const platform::TextMetrics& IMResourceManager::GetTextMetrics(uint32_t font) co
   return fonts[font]->metrics;
 }
 
-platform::AbcWidths IMResourceManager::GetCharWidths(uint32_t font, char16_t ch) {
+platform::AbcWidths IMResourceManager::GetCharWidths(uint32_t font, char32_t ch) {
   assert(font < fonts.size());
   IMFontRecord& record = *fonts[font];
   const auto found = record.charWidths.find(ch);
@@ -110,7 +110,7 @@ platform::AbcWidths IMResourceManager::GetCharWidths(uint32_t font, char16_t ch)
   return widths;
 }
 
-IMFontRecord& IMResourceManager::LoadOutline(uint32_t font, char16_t ch) {
+IMFontRecord& IMResourceManager::LoadOutline(uint32_t font, char32_t ch) {
   assert(font < fonts.size());
   IMFontRecord& record = *fonts[font];
   if (record.outlineSizes.contains(ch)) return record;
@@ -128,21 +128,21 @@ IMFontRecord& IMResourceManager::LoadOutline(uint32_t font, char16_t ch) {
   return record;
 }
 
-platform::GlyphMetrics IMResourceManager::GetGlyphMetrics(uint32_t font, char16_t ch) {
+platform::GlyphMetrics IMResourceManager::GetGlyphMetrics(uint32_t font, char32_t ch) {
   return LoadOutline(font, ch).glyphMetrics.at(ch);
 }
 
-std::span<const uint8_t> IMResourceManager::GetGlyphOutline(uint32_t font, char16_t ch) {
+std::span<const uint8_t> IMResourceManager::GetGlyphOutline(uint32_t font, char32_t ch) {
   return LoadOutline(font, ch).outlines.at(ch);
 }
 
-uint32_t IMResourceManager::GetGlyphOutlineSize(uint32_t font, char16_t ch) {
+uint32_t IMResourceManager::GetGlyphOutlineSize(uint32_t font, char32_t ch) {
   return LoadOutline(font, ch).outlineSizes.at(ch);
 }
 
 // --- Character textures --------------------------------------------------
 
-uint32_t IMResourceManager::CreateTextTexture(const std::u16string& key, char16_t ch,
+uint32_t IMResourceManager::CreateTextTexture(const std::u16string& key, char32_t ch,
                                               const RECT* size, uint32_t textColour, int32_t height,
                                               const std::u16string& faceName, bool italic,
                                               bool bold, bool underline, uint32_t background) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/platform/resources/EmbeddedData.h"
+#include "engine/platform/text/Utf.h"
 #include "engine/res/ResourceManager.h"
 
 namespace {
@@ -48,11 +49,11 @@ IMImageSize ImageSizeOf(uint32_t texture) {
 
 // --- Keys and textures ---------------------------------------------------
 
-std::u16string IMTextView::MakeKey(const std::u16string& fontName, char16_t ch, int32_t height,
+std::u16string IMTextView::MakeKey(const std::u16string& fontName, char32_t ch, int32_t height,
                                    uint32_t colour, bool bold, bool underline, bool italic,
                                    uint32_t background, bool marker) {
   std::u16string key = fontName;
-  key += ch;
+  platform::AppendUtf16(key, ch);
   AppendNumber(key, height);
   AppendNumber(key, static_cast<int32_t>(colour));
   AppendNumber(key, bold);
@@ -63,18 +64,28 @@ std::u16string IMTextView::MakeKey(const std::u16string& fontName, char16_t ch, 
   return key;
 }
 
-bool IMTextView::ChooseTexture(IMTextItem& item) {
+bool IMTextView::ChooseTexture(int32_t index) {
+  IMTextItem& item = items[static_cast<size_t>(index)];
   const uint32_t old = item.texture;
   const IMImageSize oldSize = ImageSizeOf(old);
   const char16_t ch = item.character;
+  // The first half of a surrogate pair shows the whole character, the
+  // second nothing: two pictures of the font's default glyph would tell
+  // the pupil there were two characters.
+  const bool pairEnd = SplitsPair(index);
+  const char32_t shown = SplitsPair(index + 1)
+                             ? platform::CombineSurrogates(ch, items[index + 1].character)
+                             : char32_t{ch};
   item.marker = showMarks && HasMark(ch);
-  item.key = MakeKey(item.fontName, ch, item.height, item.colour, item.bold, item.underline,
+  item.key = MakeKey(item.fontName, shown, item.height, item.colour, item.bold, item.underline,
                      item.italic, item.background, item.marker);
 
   item.texture = IMTextItem::kNoTexture;
   if (IMResourceManager* engine = engineInstance) {
     uint32_t handle = engine->HandleCount();
-    if (item.marker) {
+    if (pairEnd) {
+      // No picture of its own.
+    } else if (item.marker) {
       if (const auto data = platform::FindNamedData(MarkName(ch))) {
         handle = engine->AddTexture(item.key, data->data(), data->size());
       }
@@ -83,7 +94,7 @@ bool IMTextView::ChooseTexture(IMTextItem& item) {
       handle = engine->CreateBlankTexture(item.key, 1, 1, platform::Format::A8R8G8B8);
     } else {
       // Tab and carriage return look like a space.
-      handle = engine->CreateTextTexture(item.key, HasMark(ch) ? u' ' : ch, nullptr, item.colour,
+      handle = engine->CreateTextTexture(item.key, HasMark(ch) ? U' ' : shown, nullptr, item.colour,
                                          item.height, item.fontName, item.italic, item.bold,
                                          item.underline, item.background);
     }
@@ -109,6 +120,17 @@ IMTextView::~IMTextView() {
 
 // --- Editing -------------------------------------------------------------
 
+int32_t IMTextView::ChooseAtSeam(int32_t seam) {
+  int32_t from = seam;
+  if (seam > 0 && platform::IsHighSurrogate(items[seam - 1].character) && ChooseTexture(seam - 1)) {
+    from = seam - 1;
+  }
+  if (seam < GetItemCount() && platform::IsLowSurrogate(items[seam].character)) {
+    ChooseTexture(seam);
+  }
+  return from;
+}
+
 void IMTextView::InsertText(int32_t position, const std::u16string& text) {
   if (position < 0 || position > GetItemCount()) return;
   std::vector<IMTextItem> fresh;
@@ -123,12 +145,15 @@ void IMTextView::InsertText(int32_t position, const std::u16string& text) {
     item.height = height;
     item.fontName = fontName;
     item.background = background;
-    ChooseTexture(item);
     fresh.push_back(std::move(item));
   }
   items.insert(items.begin() + position, std::make_move_iterator(fresh.begin()),
                std::make_move_iterator(fresh.end()));
-  Relayout(position);
+  // In place first: a half's texture depends on its neighbours.
+  const int32_t end = position + static_cast<int32_t>(text.size());
+  for (int32_t i = position; i < end; ++i) ChooseTexture(i);
+  ChooseAtSeam(end);
+  Relayout(ChooseAtSeam(position));
 }
 
 void IMTextView::DeleteText(int32_t position, int32_t count) {
@@ -138,7 +163,7 @@ void IMTextView::DeleteText(int32_t position, int32_t count) {
   if (first == last) return;
   for (auto it = first; it != last; ++it) ReleaseItem(*it);
   items.erase(first, last);
-  Relayout(position);
+  Relayout(ChooseAtSeam(position));
 }
 
 void IMTextView::SetText(const std::u16string& text) {
@@ -158,7 +183,8 @@ void IMTextView::SetStyle(const IMTextStyle& style) {
   if (style.fontName) fontName = *style.fontName;
   if (style.background) background = *style.background;
   bool resized = false;
-  for (IMTextItem& item : items) {
+  for (int32_t i = 0; i < GetItemCount(); ++i) {
+    IMTextItem& item = items[static_cast<size_t>(i)];
     if (style.colour) item.colour = *style.colour;
     if (style.underline) item.underline = *style.underline;
     if (style.bold) item.bold = *style.bold;
@@ -166,7 +192,7 @@ void IMTextView::SetStyle(const IMTextStyle& style) {
     if (style.height) item.height = *style.height;
     if (style.fontName) item.fontName = *style.fontName;
     if (style.background) item.background = *style.background;
-    if (ChooseTexture(item)) resized = true;
+    if (ChooseTexture(i)) resized = true;
   }
   if (resized) Relayout(0);
   dirty = true;
@@ -183,6 +209,12 @@ void IMTextView::SetChar(char16_t ch, int32_t index) {
 const IMTextItem* IMTextView::GetItem(int32_t index) const {
   if (index < 0 || index >= GetItemCount()) return nullptr;
   return &items[index];
+}
+
+bool IMTextView::SplitsPair(int32_t position) const {
+  return position > 0 && position < GetItemCount() &&
+         platform::IsHighSurrogate(items[position - 1].character) &&
+         platform::IsLowSurrogate(items[position].character);
 }
 
 uint32_t IMTextView::GetItemColour(int32_t index) const {
@@ -218,14 +250,22 @@ std::u16string IMTextView::GetPlainText() const {
 // included. With wrap a line ends after a line break, or before the item
 // that would cross the view's right edge: the word that item belongs to
 // (the items after the last space of the line) moves to the next line
-// whole. A word with no space before it on its line moves only from the
-// item that does not fit; an item wider than the whole line stays where
-// the line starts. A space never moves to the next line: it may hang over
-// the edge, and counts only up to the edge in the extent. A line is as
-// high as its highest item, and at least lineHeight.
+// whole, and is measured again there. A word with no space before it on
+// its line moves only from the item that does not fit; an item wider
+// than the whole line stays where the line starts. A space never moves to
+// the next line: it may hang over the edge, and counts only up to the
+// edge in the extent. A line is as high as its highest item, and at least
+// lineHeight.
 //
 // Items before `from` keep their rectangles; the pen, the line height and
 // the last space are found again from them.
+
+IMImageSize IMTextView::ItemSize(int32_t index) const {
+  // The second half of a pair has no picture: no width, but the height of
+  // the character, so a caret after the pair is as tall as it.
+  if (SplitsPair(index)) return IMImageSize{0, ImageSizeOf(items[index - 1].texture).height};
+  return ImageSizeOf(items[index].texture);
+}
 
 void IMTextView::Relayout(int32_t from) {
   const int32_t count = GetItemCount();
@@ -247,8 +287,9 @@ void IMTextView::Relayout(int32_t from) {
     x = 0;
     lastSpace = count;
   };
-  const auto place = [&](IMTextItem& item) {
-    const IMImageSize size = ImageSizeOf(item.texture);
+  const auto place = [&](int32_t index) {
+    IMTextItem& item = items[static_cast<size_t>(index)];
+    const IMImageSize size = ItemSize(index);
     item.rect = wrap ? RECT{x, y, x + size.width, y + size.height}
                      : RECT{x, 0, x + size.width, size.height};
     x += size.width;
@@ -260,7 +301,7 @@ void IMTextView::Relayout(int32_t from) {
     IMTextItem& item = items[i];
     const bool space = item.character == u' ';
     if (i < from) {
-      const IMImageSize size = ImageSizeOf(item.texture);
+      const IMImageSize size = ItemSize(i);
       if (wrap && item.rect.top != y) {
         // The line was begun by a wrap.
         y = item.rect.top;
@@ -271,23 +312,35 @@ void IMTextView::Relayout(int32_t from) {
       x = item.rect.right;
       currentLineHeight = std::max(currentLineHeight, size.height);
       tallest = std::max(tallest, size.height);
-      if (wrap && IsLineBreak(item.character)) newLine();
+      if (wrap && IsLineBreak(item.character)) {
+        newLine();
+        // The start of the line after the break was erased with those
+        // from `from` on, and the break itself is not placed again.
+        if (i + 1 == from) lineStarts.push_back(from);
+      }
       continue;
     }
     if (!wrap) {
-      place(item);
+      place(i);
       continue;
     }
     if (space) lastSpace = i;
-    const int32_t w = ImageSizeOf(item.texture).width;
-    if (x + w > width && x > 0 && !space) {
+    const int32_t w = ItemSize(i).width;
+    // A pair's second half stays with its first, wherever that went.
+    if (x + w > width && x > 0 && !space && !SplitsPair(i)) {
       const int32_t first = lastSpace < i ? lastSpace + 1 : i;
       newLine();
       lineStarts.push_back(first);
-      for (int32_t j = first; j <= i; ++j) place(items[j]);
+      // The word is laid out again from the start of the new line, item by
+      // item: it may not fit there either (when the text before it on the
+      // old line was narrower than what crossed the edge) and then breaks
+      // at the character that does not fit. Items before `from` in it are
+      // placed afresh too.
+      from = std::min(from, first);
+      i = first - 1;
       continue;
     }
-    place(item);
+    place(i);
     if (IsLineBreak(item.character)) {
       newLine();
       lineStarts.push_back(i + 1);

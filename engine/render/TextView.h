@@ -7,6 +7,12 @@
 // source rectangle always holds the extent of the laid-out text. Drawing
 // visits only the lines that meet the visible area.
 //
+// A character outside the basic plane takes two items, the halves of its
+// surrogate pair: the first shows the whole character, the second has no
+// picture and no width (but the character's height). A half without its
+// partner shows the font's default glyph, as any missing character does.
+// The text edit moves and deletes over a pair as over one character.
+//
 // Every item holds one reference to its texture, given back when the item
 // is deleted or chooses another texture, and by the view's destructor.
 // Owners switch wrap and showMarks by setting the fields; the next edit
@@ -18,6 +24,8 @@
 #include <vector>
 
 #include "engine/render/View.h"
+
+struct IMImageSize;
 
 // One character of a text view. Rectangles are relative to the view's
 // top-left corner.
@@ -91,6 +99,9 @@ class IMTextView : public IMView {
   char16_t GetItemChar(int32_t index) const;
   int32_t GetItemCount() const { return static_cast<int32_t>(items.size()); }
   const IMTextItem* GetItem(int32_t index) const;
+  // Whether `position` stands between the two halves of a surrogate pair,
+  // where no caret and no edit belongs.
+  bool SplitsPair(int32_t position) const;
   // The index of the first item of every line; a text ending in a line
   // break (wrap on) has a last start equal to the item count.
   const std::vector<int32_t>& GetLineStarts() const { return lineStarts; }
@@ -102,8 +113,9 @@ class IMTextView : public IMView {
 
   // The text key of a character texture: face, character, height, colour,
   // bold, underline, italic, background and marker flag, the numbers in
-  // signed decimal with nothing between the fields.
-  static std::u16string MakeKey(const std::u16string& fontName, char16_t ch, int32_t height,
+  // signed decimal with nothing between the fields. A character outside
+  // the basic plane is written as its surrogate pair.
+  static std::u16string MakeKey(const std::u16string& fontName, char32_t ch, int32_t height,
                                 uint32_t colour, bool bold, bool underline, bool italic,
                                 uint32_t background, bool marker);
 
@@ -122,7 +134,13 @@ class IMTextView : public IMView {
  private:
   // Takes the texture the item's character and style call for, then gives
   // back the one it held. true when the image size changed.
-  bool ChooseTexture(IMTextItem& item);
+  bool ChooseTexture(int32_t index);
+  // Text inserted or deleted at `seam` may have given a surrogate half
+  // beside it a partner or taken one away: such a half chooses its
+  // texture again. Returns where the layout must start again.
+  int32_t ChooseAtSeam(int32_t seam);
+  // The size an item takes in the layout.
+  IMImageSize ItemSize(int32_t index) const;
   // Places items from `from` on, keeping the rectangles of those before.
   void Relayout(int32_t from);
   void ReleaseItem(IMTextItem& item);

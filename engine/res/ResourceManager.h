@@ -62,10 +62,10 @@ struct IMFontRecord {
   bool italic = false;
   bool underline = false;
   platform::TextMetrics metrics{};
-  std::map<char16_t, platform::AbcWidths> charWidths;
-  std::map<char16_t, platform::GlyphMetrics> glyphMetrics;
-  std::map<char16_t, std::vector<uint8_t>> outlines;  // native outline bytes
-  std::map<char16_t, uint32_t> outlineSizes;          // 0xFFFFFFFF when it failed
+  std::map<char32_t, platform::AbcWidths> charWidths;
+  std::map<char32_t, platform::GlyphMetrics> glyphMetrics;
+  std::map<char32_t, std::vector<uint8_t>> outlines;  // native outline bytes
+  std::map<char32_t, uint32_t> outlineSizes;          // 0xFFFFFFFF when it failed
   std::unique_ptr<platform::Font> font;               // null when none could be made
 };
 
@@ -146,21 +146,23 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   uint32_t GetFont(const std::u16string& faceName, int32_t height, bool bold, bool italic,
                    bool underline);
   // The cached answers of a font record (the index must come from
-  // GetFont); a character not asked about before is loaded first. A
+  // GetFont); a character not asked about before is loaded first.
+  // Characters are code points: one outside the basic plane is asked for
+  // whole, never by the halves of its surrogate pair. A
   // character the font cannot answer for has zero widths and metrics and
   // outline size 0xFFFFFFFF.
   const platform::TextMetrics& GetTextMetrics(uint32_t font) const;
-  platform::AbcWidths GetCharWidths(uint32_t font, char16_t ch);
-  platform::GlyphMetrics GetGlyphMetrics(uint32_t font, char16_t ch);
-  std::span<const uint8_t> GetGlyphOutline(uint32_t font, char16_t ch);
-  uint32_t GetGlyphOutlineSize(uint32_t font, char16_t ch);
+  platform::AbcWidths GetCharWidths(uint32_t font, char32_t ch);
+  platform::GlyphMetrics GetGlyphMetrics(uint32_t font, char32_t ch);
+  std::span<const uint8_t> GetGlyphOutline(uint32_t font, char32_t ch);
+  uint32_t GetGlyphOutlineSize(uint32_t font, char32_t ch);
   size_t FontCount() const { return fonts.size(); }
   // The texture of one character: a registered key gets one more
   // reference and nothing is rendered; otherwise the character is rendered
   // in textColour over `background` into a texture of `size` (or advance x
   // cell height when null) and registered under the key. handleCount when
   // no texture can be made.
-  uint32_t CreateTextTexture(const std::u16string& key, char16_t ch, const RECT* size,
+  uint32_t CreateTextTexture(const std::u16string& key, char32_t ch, const RECT* size,
                              uint32_t textColour, int32_t height, const std::u16string& faceName,
                              bool italic, bool bold, bool underline, uint32_t background);
 
@@ -209,7 +211,7 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   uint32_t handleCount = 0;
 
   // Font cache: the service is started with the first font.
-  IMFontRecord& LoadOutline(uint32_t font, char16_t ch);
+  IMFontRecord& LoadOutline(uint32_t font, char32_t ch);
   std::unique_ptr<platform::FontLibrary> fontLibrary;
   std::vector<std::unique_ptr<IMFontRecord>> fonts;
 };

@@ -1,7 +1,8 @@
 // The text edit and the edit bar on the program's own skins, driven by
 // window messages through the root on the headless window, device and
-// manual clock. With PESTREL_EDIT_SCREENSHOT set to a path, the picture of
-// a bar with typed Russian text is saved there as a PNG.
+// manual clock. With PESTREL_SCREENSHOTS set to a folder, the picture of
+// bars with typed Russian text and a scrolled path is saved there as
+// edit-bar.png.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/gui/MainWindow.h"
 #include "engine/gui/StaticPicture.h"
 #include "engine/gui/TextEdit.h"
+#include "engine/platform/text/Utf.h"
 #include "engine/platform/window/Messages.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/res/ResourceManager.h"
@@ -25,6 +27,17 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// One key on a text with the caret at a given place.
+struct KeyCase {
+  const char* name;
+  std::u16string text;
+  int32_t caret;
+  uint32_t message;
+  uint32_t wParam;
+  std::u16string textAfter;
+  int32_t caretAfter;
+};
 
 class TextEditTest : public HeadlessProgramTest {
  protected:
@@ -88,6 +101,32 @@ class TextEditTest : public HeadlessProgramTest {
     return edit;
   }
   static RECT CaretRect(IMTextEdit* edit) { return edit->GetCaret()->GetRect(); }
+  // Runs each key on a bar holding the case's text with the caret in
+  // place. After the key the caret stands at the right edge of the
+  // character before it, as tall as that character.
+  void RunKeyCases(const std::vector<KeyCase>& cases) {
+    IMEditBar* bar = MakeBar(RECT{100, 200, 300, 220});
+    bar->SetFocus(true);
+    IMTextEdit* edit = bar->GetTextEdit();
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      bar->SetText(c.text);
+      edit->SetCaretPos(c.caret);
+      Step();
+      Post(c.message, c.wParam);
+      Step();
+      EXPECT_EQ(bar->GetText(), c.textAfter);
+      EXPECT_EQ(edit->GetCaretPos(), c.caretAfter);
+      const RECT caret = CaretRect(edit);
+      const RECT before = edit->GetItemRect(c.caretAfter - 1);
+      EXPECT_EQ(caret.left, edit->GetRect().left + before.right);
+      if (c.caretAfter > 0) {
+        EXPECT_EQ(caret.bottom - caret.top, before.bottom - before.top);
+      }
+    }
+    bar->Close();
+    Step();
+  }
   uint32_t Pixel(int32_t x, int32_t y) const { return device->PixelAt(x, y); }
 
   IMWindow* root = nullptr;
@@ -117,17 +156,6 @@ TEST_F(TextEditTest, TypingThreeLettersPutsTheCaretAtTheThirdsRightEdge) {
   EXPECT_EQ(Pixel(100 + c.left + 2, middle), kWhite);
 }
 
-// One key on a text with the caret at a given place.
-struct KeyCase {
-  const char* name;
-  std::u16string text;
-  int32_t caret;
-  uint32_t message;
-  uint32_t wParam;
-  std::u16string textAfter;
-  int32_t caretAfter;
-};
-
 TEST_F(TextEditTest, KeysEditAtTheCaretAndAreAbsorbedAtTheEnds) {
   const std::vector<KeyCase> cases = {
       {"backspace on empty text", u"", 0, WM_CHAR, VK_BACK, u"", 0},
@@ -156,21 +184,99 @@ TEST_F(TextEditTest, KeysEditAtTheCaretAndAreAbsorbedAtTheEnds) {
       {"a key up", u"abc", 1, WM_KEYUP, VK_LEFT, u"abc", 1},
       {"home (not handled)", u"abc", 1, WM_KEYDOWN, VK_HOME, u"abc", 1},
   };
+  RunKeyCases(cases);
+}
+
+// A character outside the basic plane is two items, the halves of its
+// surrogate pair. Guards against keys that stop, delete or step between
+// the halves and leave half a character behind.
+TEST_F(TextEditTest, KeysTreatASurrogatePairAsOneCharacter) {
+  const std::u16string smile = u"\U0001F600";
+  const std::u16string text = u"a" + smile + u"b";  // a, high, low, b
+  const std::vector<KeyCase> cases = {
+      {"backspace after the pair", text, 3, WM_CHAR, VK_BACK, u"ab", 1},
+      {"backspace after a pair at the end", u"a" + smile, 3, WM_CHAR, VK_BACK, u"a", 1},
+      {"backspace between two pairs", smile + smile, 2, WM_CHAR, VK_BACK, smile, 0},
+      {"delete before the pair", text, 1, WM_KEYDOWN, VK_DELETE, u"ab", 1},
+      {"delete before a pair at the start", smile + u"b", 0, WM_KEYDOWN, VK_DELETE, u"b", 0},
+      {"left over the pair", text, 3, WM_KEYDOWN, VK_LEFT, text, 1},
+      {"left over a pair at the start", smile + smile, 2, WM_KEYDOWN, VK_LEFT, smile + smile, 0},
+      {"right over the pair", text, 1, WM_KEYDOWN, VK_RIGHT, text, 3},
+      {"right over a pair at the end", u"a" + smile, 1, WM_KEYDOWN, VK_RIGHT, u"a" + smile, 3},
+      {"backspace after a plain letter", text, 4, WM_CHAR, VK_BACK, u"a" + smile, 3},
+      {"a letter after the pair", text, 3, WM_CHAR, 'x', u"a" + smile + u"xb", 4},
+  };
+  RunKeyCases(cases);
+  // A caret put inside a pair from outside the keys goes to its start.
+  IMEditBar* bar = MakeBar(RECT{100, 200, 300, 220});
+  bar->SetText(text);
+  IMTextEdit* edit = bar->GetTextEdit();
+  edit->SetCaretPos(2);
+  EXPECT_EQ(edit->GetCaretPos(), 1);
+}
+
+// The halves of a pair arrive as two WM_CHARs. Guards against a half
+// standing alone in the text, between the two messages or for good.
+TEST_F(TextEditTest, TypedSurrogateHalvesGoInOnlyAsAPair) {
+  struct Message {
+    uint32_t message;
+    uint32_t wParam;
+  };
+  struct TypingCase {
+    const char* name;
+    std::vector<Message> messages;
+    std::u16string textAfter;  // typed after "ab"
+    int32_t caretAfter;
+  };
+  const uint32_t high = 0xD83D, low = 0xDE00;
+  const std::u16string smile = u"\U0001F600";
+  const std::vector<TypingCase> cases = {
+      {"a pair", {{WM_CHAR, high}, {WM_CHAR, low}}, u"ab" + smile, 4},
+      {"two pairs",
+       {{WM_CHAR, high}, {WM_CHAR, low}, {WM_CHAR, 0xD83C}, {WM_CHAR, 0xDF88}},
+       u"ab" + smile + u"\U0001F388",
+       6},
+      {"a first half alone", {{WM_CHAR, high}}, u"ab", 2},
+      {"a second half alone", {{WM_CHAR, low}}, u"ab", 2},
+      {"the halves the wrong way round", {{WM_CHAR, low}, {WM_CHAR, high}}, u"ab", 2},
+      {"a first half, then a letter", {{WM_CHAR, high}, {WM_CHAR, 'x'}}, u"abx", 3},
+      {"two first halves, then a second",
+       {{WM_CHAR, high}, {WM_CHAR, 0xD83C}, {WM_CHAR, low}},
+       u"ab\U0001F200",
+       4},
+      {"a first half, backspace, a second",
+       {{WM_CHAR, high}, {WM_CHAR, VK_BACK}, {WM_CHAR, low}},
+       u"a",
+       1},
+      {"a first half, a key, a second",
+       {{WM_CHAR, high}, {WM_KEYDOWN, VK_LEFT}, {WM_CHAR, low}},
+       u"ab",
+       1},
+  };
   IMEditBar* bar = MakeBar(RECT{100, 200, 300, 220});
   bar->SetFocus(true);
   IMTextEdit* edit = bar->GetTextEdit();
-  for (const KeyCase& c : cases) {
+  for (const TypingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    bar->SetText(c.text);
-    edit->SetCaretPos(c.caret);
+    bar->SetText(u"ab");
     Step();
-    Post(c.message, c.wParam);
-    Step();
+    for (const Message& m : c.messages) {
+      Post(m.message, m.wParam);
+      Step();
+      // No message leaves a lone half in the text.
+      const std::u16string now = bar->GetText();
+      for (int32_t i = 0; i < edit->GetItemCount(); ++i) {
+        const char16_t unit = now[static_cast<size_t>(i)];
+        if (platform::IsHighSurrogate(unit)) {
+          EXPECT_TRUE(edit->SplitsPair(i + 1)) << i;
+        }
+        if (platform::IsLowSurrogate(unit)) {
+          EXPECT_TRUE(edit->SplitsPair(i)) << i;
+        }
+      }
+    }
     EXPECT_EQ(bar->GetText(), c.textAfter);
     EXPECT_EQ(edit->GetCaretPos(), c.caretAfter);
-    // The caret stands after the character before it.
-    EXPECT_EQ(CaretRect(edit).left,
-              edit->GetRect().left + edit->GetItemRect(c.caretAfter - 1).right);
   }
 }
 
@@ -238,6 +344,36 @@ TEST_F(TextEditTest, VerticalMovesAimAtTheColumnOfTheLastHorizontalMove) {
     Press(m.key);
     EXPECT_EQ(edit->GetCaretPos(), m.caretAfter) << (m.key == VK_UP ? "up" : "down");
     EXPECT_EQ(IMTextEdit::GetDesiredColumn(), 5);
+  }
+}
+
+// Guards against Up and Down stopping between the halves of a pair when
+// the column they aim at falls there.
+TEST_F(TextEditTest, VerticalMovesLandingInAPairStopBeforeIt) {
+  const std::u16string smile = u"\U0001F600";
+  // Lines "abcdefgh ", "a?cd ", "abcdefgh ", "x?" with ? a pair.
+  IMTextEdit* edit = MakeWrappedEdit(u"abcdefgh a" + smile + u"cd abcdefgh x" + smile, 8);
+  ASSERT_THAT(edit->GetLineStarts(), ElementsAre(0, 9, 15, 24));
+  ASSERT_TRUE(edit->SplitsPair(11));
+  ASSERT_TRUE(edit->SplitsPair(26));
+  struct Move {
+    int32_t key;
+    int32_t caretAfter;
+  };
+  const std::vector<Move> moves = {
+      {VK_RIGHT, 1},  {VK_RIGHT, 2},  // column 2
+      {VK_DOWN, 10},                  // column 2 of line 1 is inside the pair
+      {VK_DOWN, 17},                  //
+      {VK_DOWN, 25},                  // the last item is the pair's second half
+      {VK_UP, 17},                    //
+      {VK_UP, 10},                    //
+      {VK_DOWN, 17},  {VK_RIGHT, 18}, {VK_RIGHT, 19}, {VK_RIGHT, 20},  // column 5
+      {VK_DOWN, 25},  // the shorter last line: before its last character
+      {VK_RIGHT, 27}, {VK_LEFT, 25},  {VK_LEFT, 24},
+  };
+  for (const Move& m : moves) {
+    Press(m.key);
+    EXPECT_EQ(edit->GetCaretPos(), m.caretAfter) << m.key;
   }
 }
 
@@ -451,17 +587,19 @@ TEST_F(TextEditTest, BarLaysOutItsFrameBackgroundAndEditAsTheStartScreenPlacesIt
   for (const auto& [layer, children] : bar->GetLayers()) {
     for (IMControl* child : children) pieces.push_back(child->GetRect());
   }
-  // Background, four corners, four borders, the edit and its caret.
+  // Background, the edit and its caret, four corners, four borders: the
+  // frame draws last.
   ASSERT_EQ(pieces.size(), 11u);
   EXPECT_EQ(pieces[0], (RECT{0, 0, 519, 19}));
-  EXPECT_EQ(pieces[1], (RECT{0, 0, 1, 1}));
-  EXPECT_EQ(pieces[2], (RECT{519, 0, 520, 1}));
-  EXPECT_EQ(pieces[3], (RECT{0, 19, 1, 20}));
-  EXPECT_EQ(pieces[4], (RECT{519, 19, 520, 20}));
-  EXPECT_EQ(pieces[5], (RECT{0, 1, 1, 19}));
-  EXPECT_EQ(pieces[6], (RECT{1, 0, 519, 1}));
-  EXPECT_EQ(pieces[7], (RECT{519, 1, 520, 19}));
-  EXPECT_EQ(pieces[8], (RECT{1, 19, 519, 20}));
+  EXPECT_EQ(pieces[1], (RECT{2, 1, 519, 19}));
+  EXPECT_EQ(pieces[3], (RECT{0, 0, 1, 1}));
+  EXPECT_EQ(pieces[4], (RECT{519, 0, 520, 1}));
+  EXPECT_EQ(pieces[5], (RECT{0, 19, 1, 20}));
+  EXPECT_EQ(pieces[6], (RECT{519, 19, 520, 20}));
+  EXPECT_EQ(pieces[7], (RECT{0, 1, 1, 19}));
+  EXPECT_EQ(pieces[8], (RECT{1, 0, 519, 1}));
+  EXPECT_EQ(pieces[9], (RECT{519, 1, 520, 19}));
+  EXPECT_EQ(pieces[10], (RECT{1, 19, 519, 20}));
 
   // One black line all round, white inside.
   for (const int32_t x : {135, 136, 400, 653, 654}) {
@@ -473,6 +611,89 @@ TEST_F(TextEditTest, BarLaysOutItsFrameBackgroundAndEditAsTheStartScreenPlacesIt
     EXPECT_EQ(Pixel(654, y), kBlack) << y;
     EXPECT_EQ(Pixel(136, y), kWhite) << y;
     EXPECT_EQ(Pixel(653, y), kWhite) << y;
+  }
+}
+
+// Every pixel of the frame is black and nothing outside the bar changes,
+// whatever the bar holds. Guards against frame pieces placed a pixel off
+// (a white strip inside the line, or a line doubled outside it) and
+// against a text shifted left to keep the caret in view being drawn over
+// the frame's left line.
+TEST_F(TextEditTest, FrameIsOneUnbrokenBlackLineOverWhateverTheBarHolds) {
+  screen->CreatePicture(0, 0, u"DefaultBackGround", 0);
+  Step();
+  struct BarCase {
+    const char* name;
+    RECT rect;
+    std::u16string text;  // set, or typed when `typed`
+    bool typed;
+  };
+  const std::vector<BarCase> cases = {
+      {"empty, where the start screen puts it", {135, 460, 655, 480}, u"", false},
+      {"empty, small and odd", {11, 43, 42, 56}, u"", false},
+      {"a long path shifted left",
+       {135, 500, 335, 520},
+       u"/home/ученик/Документы/Статистика.xls",
+       false},
+      {"typed past its width, with the caret",
+       {100, 100, 300, 120},
+       u"Иванов Пётр, 2 «Б» класс — Ёжик",
+       true},
+  };
+  for (const BarCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RECT r = c.rect;
+    // The backdrop all round the bar, taken before the bar is made.
+    std::vector<uint32_t> around;
+    const auto visitAround = [&](const auto& visit) {
+      for (int32_t x = r.left - 1; x <= r.right; ++x) {
+        visit(x, r.top - 1);
+        visit(x, r.bottom);
+      }
+      for (int32_t y = r.top; y < r.bottom; ++y) {
+        visit(r.left - 1, y);
+        visit(r.right, y);
+      }
+    };
+    visitAround([&](int32_t x, int32_t y) { around.push_back(Pixel(x, y)); });
+
+    IMEditBar* bar = MakeBar(r);
+    if (c.typed) {
+      bar->SetFocus(true);
+      Type(c.text);
+    } else {
+      bar->SetText(c.text);
+      Step();
+    }
+    ASSERT_EQ(bar->GetText(), c.text);
+    if (!c.text.empty()) {
+      ASSERT_LT(bar->GetTextEdit()->GetRect().left, 0) << "shifted left";
+    }
+
+    for (int32_t x = r.left; x < r.right; ++x) {
+      EXPECT_EQ(Pixel(x, r.top), kBlack) << x;
+      EXPECT_EQ(Pixel(x, r.bottom - 1), kBlack) << x;
+    }
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      EXPECT_EQ(Pixel(r.left, y), kBlack) << y;
+      EXPECT_EQ(Pixel(r.right - 1, y), kBlack) << y;
+    }
+    size_t i = 0;
+    visitAround(
+        [&](int32_t x, int32_t y) { EXPECT_EQ(Pixel(x, y), around[i++]) << x << "," << y; });
+    // Inside the line an empty bar is white up to the frame.
+    if (c.text.empty()) {
+      for (int32_t x = r.left + 1; x < r.right - 1; ++x) {
+        EXPECT_EQ(Pixel(x, r.top + 1), kWhite) << x;
+        EXPECT_EQ(Pixel(x, r.bottom - 2), kWhite) << x;
+      }
+      for (int32_t y = r.top + 1; y < r.bottom - 1; ++y) {
+        EXPECT_EQ(Pixel(r.left + 1, y), kWhite) << y;
+        EXPECT_EQ(Pixel(r.right - 2, y), kWhite) << y;
+      }
+    }
+    bar->Close();
+    Step();
   }
 }
 
@@ -489,9 +710,9 @@ TEST_F(TextEditTest, ScreenshotOfABarWithRussianText) {
   Step();
   Type(u"Иванов Пётр, 2 «Б» класс — Ёжик");
   IMTextEdit* edit = bar->GetTextEdit();
-  if (const char* path = std::getenv("PESTREL_EDIT_SCREENSHOT")) {
+  if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
     std::string error;
-    EXPECT_TRUE(device->SaveFramePng(path, &error)) << error;
+    EXPECT_TRUE(device->SaveFramePng(std::string(folder) + "/edit-bar.png", &error)) << error;
   }
   // The text is inked black within the edit, glyphs in the bar's interior.
   const RECT text = edit->GetSourceRect();

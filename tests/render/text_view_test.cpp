@@ -64,6 +64,65 @@ TEST_F(TextView, SetTextGivesTheOldTexturesBackBeforeMakingTheNewOnes) {
   EXPECT_EQ(engine->Entry(TextureOf(view, 0))->refCount, 2);
 }
 
+// A character outside the basic plane is two items. Guards against the
+// font being asked for each half (two default glyphs where the pupil typed
+// one character) and against a pair split by a line break or left showing
+// the wrong thing after an edit joins or parts its halves.
+TEST_F(TextView, ASurrogatePairShowsOneCharacter) {
+  const std::u16string smile = u"\U0001F600";
+  const std::u16string face = u"DejaVu Sans";  // a face that has the character
+  const uint32_t font = engine->GetFont(face, 16, false, false, false);
+  const auto advance = [&](char32_t ch) {
+    const platform::AbcWidths abc = engine->GetCharWidths(font, ch);
+    return abc.abcA + static_cast<int32_t>(abc.abcB) + abc.abcC;
+  };
+  ASSERT_NE(advance(U'\U0001F600'), advance(0xD83D)) << "the face draws the character itself";
+
+  IMTextView view;
+  view.fontName = face;
+  const auto width = [&](int32_t i) {
+    return view.GetItemRect(i).right - view.GetItemRect(i).left;
+  };
+  const auto expectOneCharacter = [&] {
+    EXPECT_EQ(view.GetPlainText(), u"a" + smile + u"b");
+    const RECT first = view.GetItemRect(1);
+    EXPECT_EQ(width(1), advance(U'\U0001F600'));
+    EXPECT_EQ(view.GetItem(1)->key.substr(face.size(), 2), smile);
+    // The second half: no picture, no width, the character's height.
+    EXPECT_EQ(TextureOf(view, 2), IMTextItem::kNoTexture);
+    EXPECT_EQ(view.GetItemRect(2), (RECT{first.right, first.top, first.right, first.bottom}));
+    EXPECT_EQ(view.GetItemRect(3).left, first.right);
+  };
+  view.SetText(u"a" + smile + u"b");
+  expectOneCharacter();
+  const int32_t extent = view.GetSourceRect().right;
+
+  // Parted, each half is a missing character of its own.
+  view.InsertText(2, u"x");
+  EXPECT_EQ(width(1), advance(0xD83D));
+  EXPECT_EQ(width(3), advance(0xDE00));
+  EXPECT_NE(TextureOf(view, 3), IMTextItem::kNoTexture);
+  EXPECT_EQ(view.GetItemRect(4).left, view.GetItemRect(3).right);
+  // Joined again, by a deletion or by inserting the missing half.
+  view.DeleteText(2, 1);
+  expectOneCharacter();
+  view.DeleteText(2, 2);
+  view.InsertText(2,
+                  u"\xDE00"
+                  u"b");
+  expectOneCharacter();
+  EXPECT_EQ(view.GetSourceRect().right, extent);
+
+  // A line narrower than the character: the pair stays on its line whole.
+  IMTextView narrow;
+  narrow.fontName = face;
+  narrow.SetSize(4, 50);
+  narrow.wrap = true;
+  narrow.SetText(smile + u"b");
+  EXPECT_EQ(narrow.GetLineStarts(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(narrow.GetItemRect(1).top, 0);
+}
+
 class WrappedText : public EngineFixture {
  protected:
   int32_t Advance(char16_t ch) {
@@ -107,18 +166,47 @@ TEST_F(WrappedText, SecondWordThatDoesNotFitStartsTheNextLine) {
 
 TEST_F(WrappedText, AWordLongerThanTheLineBreaksAtTheCharacterThatDoesNotFit) {
   const int32_t w = Advance(u'Ш');
-  IMTextView view;
-  view.SetSize(100, 50);
-  view.wrap = true;
-  view.SetText(std::u16string(12, u'Ш'));
-  const int32_t perLine = 100 / w;
-  EXPECT_EQ(view.GetLineStarts()[1], perLine);
-  EXPECT_EQ(view.GetItemRect(perLine), (RECT{0, 16, w, 32}));
-  for (const RECT& r : Rects(view)) {
-    EXPECT_LE(r.right, 100);
-    EXPECT_LT(r.left, r.right);
+  // Seven capitals and all but a pixel of an eighth fit on a line.
+  const int32_t width = 8 * w - 1;
+  ASSERT_LT(Advance(u'i') + Advance(u' '), w - 1);
+  const std::u16string word(12, u'Ш');
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int32_t typedFrom;  // the items from here on typed one by one, or -1
+    std::vector<int32_t> lineStarts;
+  } cases[] = {
+      {"a word alone", word, -1, {0, 7}},
+      // The word goes to the next line whole and must be measured again
+      // there: the text before it was narrower than what crossed the edge,
+      // so it does not fit that line either.
+      {"a word after a narrow word", u"i " + word, -1, {0, 2, 9}},
+      {"a word typed after a narrow word", u"i " + word, 2, {0, 2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IMTextView view;
+    view.SetSize(width, 50);
+    view.wrap = true;
+    if (c.typedFrom < 0) {
+      view.SetText(c.text);
+    } else {
+      view.SetText(c.text.substr(0, static_cast<size_t>(c.typedFrom)));
+      for (size_t i = static_cast<size_t>(c.typedFrom); i < c.text.size(); ++i) {
+        view.InsertText(view.GetItemCount(), c.text.substr(i, 1));
+      }
+    }
+    EXPECT_EQ(view.GetLineStarts(), c.lineStarts);
+    const int32_t broken = c.lineStarts.back();
+    EXPECT_EQ(view.GetItemRect(broken), (RECT{0, view.GetItemRect(broken - 1).bottom, w,
+                                              view.GetItemRect(broken - 1).bottom + 16}));
+    for (const RECT& r : Rects(view)) {
+      EXPECT_LE(r.right, width);
+      EXPECT_LT(r.left, r.right);
+    }
   }
 }
+
 
 TEST_F(WrappedText, EditsLaidOutFromTheirPositionAgreeWithAFreshLayout) {
   IMTextView view;
@@ -137,6 +225,9 @@ TEST_F(WrappedText, EditsLaidOutFromTheirPositionAgreeWithAFreshLayout) {
       {"a long word at the start", 0, u"ШШШШШШШШШШШШ", 0},
       {"a space that lets a word move up", 12, u"", 1},
       {"a line feed in the middle", 20, u"\n", 0},
+      // The line that starts after the line feed is found again.
+      {"a letter right after the line feed", 21, u"Ж", 0},
+      {"that letter deleted", 21, u"", 1},
       {"everything after the first letter", 1, u"", 1000},
   };
   for (const Edit& e : edits) {

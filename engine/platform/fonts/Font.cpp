@@ -51,7 +51,7 @@ const std::string& Font::FilePath() const { return state->file; }
 bool Font::IsSyntheticBold() const { return state->emboldened; }
 bool Font::IsSyntheticItalic() const { return state->obliqued; }
 
-bool Font::LoadGlyph(char16_t ch) const {
+bool Font::LoadGlyph(char32_t ch) const {
   FT_Face face = state->face.get();
   // Index 0, the face's default glyph, stands for characters it lacks.
   const FT_UInt index = FT_Get_Char_Index(face, ch);
@@ -62,7 +62,7 @@ bool Font::LoadGlyph(char16_t ch) const {
   return true;
 }
 
-std::optional<AbcWidths> Font::CharAbcWidths(char16_t ch) const {
+std::optional<AbcWidths> Font::CharAbcWidths(char32_t ch) const {
   if (!LoadGlyph(ch)) return std::nullopt;
   const Box box = Measure(state->face->glyph);
   if (box.empty) return AbcWidths{0, 0, box.advance};
@@ -70,7 +70,7 @@ std::optional<AbcWidths> Font::CharAbcWidths(char16_t ch) const {
   return AbcWidths{box.left, static_cast<uint32_t>(black), box.advance - box.left - black};
 }
 
-std::optional<uint32_t> Font::GlyphOutline(char16_t ch, GlyphMetrics& metrics,
+std::optional<uint32_t> Font::GlyphOutline(char32_t ch, GlyphMetrics& metrics,
                                            std::span<uint8_t> buffer) const {
   if (!LoadGlyph(ch)) return std::nullopt;
   const FT_GlyphSlot slot = state->face->glyph;

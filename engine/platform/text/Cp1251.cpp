@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/platform/text/Utf.h"
+
 namespace platform {
 
 namespace {
@@ -40,9 +42,6 @@ constexpr std::array<std::uint8_t, 0x10000> BuildReverse() {
 }
 
 constexpr std::array<std::uint8_t, 0x10000> kReverse = BuildReverse();
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 

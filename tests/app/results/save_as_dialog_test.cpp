@@ -80,8 +80,8 @@ TEST_F(SaveAsDialogTest, StandsOverTheScreenWithTheStatisticsPathInItsField) {
   EXPECT_FALSE(edit->GetCaret()->IsHidden());
   EXPECT_GT(caret.left, field.left);
   EXPECT_LT(caret.right, field.right);
-  // On screen: the dialog's frame and the field's (but its left line, which
-  // the start of a scrolled path is drawn over).
+  // On screen: the dialog's frame and the field's, its left line whole
+  // although the path is scrolled past it.
   EXPECT_EQ(device->PixelAt(220, 300), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(579, 300), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(400, 225), 0xFF000000u);
@@ -89,6 +89,10 @@ TEST_F(SaveAsDialogTest, StandsOverTheScreenWithTheStatisticsPathInItsField) {
   EXPECT_EQ(device->PixelAt(400, 253), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(400, 272), 0xFF000000u);
   EXPECT_EQ(device->PixelAt(549, 262), 0xFF000000u);
+  ASSERT_LT(edit->GetRect().left, 0);
+  for (int32_t y = field.top; y < field.bottom; ++y) {
+    EXPECT_EQ(device->PixelAt(field.left, y), 0xFF000000u) << y;
+  }
 }
 
 TEST_F(SaveAsDialogTest, SaveAsWithoutEditingWritesTheStatisticsFileAtOnce) {
