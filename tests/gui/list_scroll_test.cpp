@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/gui/Scroll.h"
 #include "engine/res/ResourceManager.h"
 #include "tests/render/engine_fixture.h"  // ColourNear
+#include "tests/support/golden_image.h"
 #include "tests/support/headless_program.h"
 
 using ::testing::ElementsAre;
@@ -456,9 +456,7 @@ TEST_F(ListBox, ListAndScrollBarAsDrawn) {
   bar->SetScrollPos(30);
   list->Select(list->items[1]);
   Step();
-  if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-    device->SaveFramePng(std::string(folder) + "/list-scroll.png");
-  }
+  EXPECT_TRUE(golden::MatchesReference("list-scroll.png", *device));
   // The frame line, the white ground, the band over the white and the
   // text on it.
   EXPECT_EQ(device->PixelAt(30, 100), 0xFF000000u);

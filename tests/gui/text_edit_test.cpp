@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/platform/window/Messages.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/res/ResourceManager.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/headless_program.h"
 
 using ::testing::ElementsAre;
@@ -482,10 +482,7 @@ TEST_F(TextEditTest, ScreenshotOfABarWithRussianText) {
   Step();
   Type(u"Иванов Пётр, 2 «Б» класс — Ёжик");
   IMTextEdit* edit = bar->GetTextEdit();
-  if (const char* path = std::getenv("PESTREL_EDIT_SCREENSHOT")) {
-    std::string error;
-    EXPECT_TRUE(device->SaveFramePng(path, &error)) << error;
-  }
+  EXPECT_TRUE(golden::MatchesReference("edit-bar.png", *device));
   // The text is inked black within the edit, glyphs in the bar's interior.
   const RECT text = edit->GetSourceRect();
   int inked = 0;

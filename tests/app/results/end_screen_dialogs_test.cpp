@@ -1,9 +1,8 @@
 // The end screen's Print and Save As buttons in the whole program, driven
 // by window messages: each opens its dialog over the end screen, and the
 // dialog's own button prints or saves and closes it, leaving the end
-// screen and the program as they were. With PESTREL_SCREENSHOTS set, both
-// dialogs are saved there over the end screen as print-dialog.png and
-// save-as-dialog.png.
+// screen and the program as they were. Both dialogs are checked over the
+// end screen against docs/print-dialog.png and docs/save-as-dialog.png.
 
 #include <gmock/gmock.h>
 
@@ -58,7 +57,7 @@ TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOn
   auto* dialog = TopDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetPath(), results::StatisticsFilePath(kProgramTitle));
-  Screenshot("save-as-dialog.png");
+  ExpectScreen("save-as-dialog.png");
 
   Click(dialog->saveAsButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
@@ -92,7 +91,7 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(dialog->printerList->selected, nullptr);
   EXPECT_EQ(dialog->printerList->selected->GetPlainText(), u"Учительская");
-  Screenshot("print-dialog.png");
+  ExpectScreen("print-dialog.png");
 
   Click(dialog->printButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
