@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "engine/gui/Scroll.h"
 #include "engine/res/ResourceManager.h"
 #include "tests/render/engine_fixture.h"  // ColourNear
+#include "tests/support/golden_image.h"
 #include "tests/support/headless_program.h"
 
 using ::testing::ElementsAre;
@@ -25,12 +26,17 @@ class WidgetWindow : public HeadlessProgramTest {
  protected:
   WidgetWindow() {
     window->PlaceCursor(-100, -100);  // outside until a test moves it
-    root = CreateMainWindow(u"Игра", std::nullopt, false);
-    screen = new IMDialogBase(root);
-    Step();
+    OpenWindow();
     baseTimers = root->TimerCount();
   }
   ~WidgetWindow() override { delete root; }
+
+  // The main window with an empty screen on it.
+  void OpenWindow() {
+    root = CreateMainWindow(u"Игра", std::nullopt, false);
+    screen = new IMDialogBase(root);
+    Step();
+  }
 
   // Handles what is queued, then one idle pass (update, frame, timers).
   void Step() {
@@ -80,7 +86,8 @@ class ScrollBar : public WidgetWindow {
   static constexpr int32_t kTop = 50;
   static constexpr int32_t kX = kLeft + 8;  // the middle of the bar
 
-  ScrollBar() {
+  ScrollBar() { AddBar(); }
+  void AddBar() {
     bar = new IMScroll(screen, RECT{kLeft, kTop, kLeft + 16, kTop + 200});
     bar->ConnectScrolled([this](const IMEvent& e, int32_t p) {
       EXPECT_EQ(e.source, bar);
@@ -354,10 +361,71 @@ TEST_F(ScrollBar, ClosingTheBarWhileRepeatingRemovesItsTimer) {
   EXPECT_THAT(scrolled, ElementsAre(1));
 }
 
+// What the window still held when the last of its children went.
+struct Leftovers {
+  size_t timers = 0;
+  size_t moveSlots = 0;
+};
+
+// A child in a layer above everything else: the window deletes it after
+// the screen with the bar, while the window itself is still whole, and it
+// notes what the window holds by then.
+class TeardownWitness : public IMDialogBase {
+ public:
+  TeardownWitness(IMWindow* window, Leftovers* seen)
+      : IMDialogBase(window, RECT{0, 0, 0, 0}, 100), window(window), seen(seen) {}
+  ~TeardownWitness() override {
+    *seen = Leftovers{window->TimerCount(), window->MouseMoved.num_slots()};
+  }
+
+ private:
+  IMWindow* window;
+  Leftovers* seen;
+};
+
+// Guards against a bar that, deleted with its window in the middle of a
+// repeat or a drag, leaves its timer or its hold on the window's moves
+// behind: a slot bound to a deleted bar, or a timer with nobody to stop
+// it. The sanitizers see any use of the deleted bar on the way.
 TEST_F(ScrollBar, DeletingTheWindowWhileRepeatingOrDraggingIsSafe) {
-  Press(kX, At(192));
-  delete root;  // the bar goes with it and gives its timer back first
-  root = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<bool()> goingOn;
+  };
+  const Case cases[] = {
+      {"repeat on the down button", [this] { Press(kX, At(192)); },
+       [this] { return bar->IsRepeating() && ExtraTimers() == 1; }},
+      {"drag of the thumb",
+       [this] {
+         Press(kX, At(24));
+         MoveTo(kX, At(24 + 84));
+       },
+       [this] { return bar->IsDragging() && scrolled.size() == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t moveSlots = root->MouseMoved.num_slots();
+    c.start();
+    ASSERT_TRUE(c.goingOn());
+
+    Leftovers left;
+    new TeardownWitness(root, &left);
+    delete root;
+    EXPECT_EQ(left.timers, baseTimers);
+    EXPECT_EQ(left.moveSlots, moveSlots);
+
+    // Time, moves and the release go on in a new window; nothing reaches
+    // the old bar.
+    scrolled.clear();
+    OpenWindow();
+    AddBar();
+    Wait(1000);
+    MoveTo(kX, At(150));
+    Release(kX, At(150));
+    EXPECT_TRUE(scrolled.empty());
+    EXPECT_EQ(ExtraTimers(), 0u);
+  }
 }
 
 // --- List -------------------------------------------------------------------
@@ -456,9 +524,7 @@ TEST_F(ListBox, ListAndScrollBarAsDrawn) {
   bar->SetScrollPos(30);
   list->Select(list->items[1]);
   Step();
-  if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-    device->SaveFramePng(std::string(folder) + "/list-scroll.png");
-  }
+  EXPECT_TRUE(golden::MatchesReference("list-scroll.png", *device));
   // The frame line, the white ground, the band over the white and the
   // text on it.
   EXPECT_EQ(device->PixelAt(30, 100), 0xFF000000u);

@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "engine/platform/window/Messages.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/res/ResourceManager.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/headless_program.h"
 
 using ::testing::ElementsAre;
@@ -710,10 +710,7 @@ TEST_F(TextEditTest, ScreenshotOfABarWithRussianText) {
   Step();
   Type(u"Иванов Пётр, 2 «Б» класс — Ёжик");
   IMTextEdit* edit = bar->GetTextEdit();
-  if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-    std::string error;
-    EXPECT_TRUE(device->SaveFramePng(std::string(folder) + "/edit-bar.png", &error)) << error;
-  }
+  EXPECT_TRUE(golden::MatchesReference("edit-bar.png", *device));
   // The text is inked black within the edit, glyphs in the bar's interior.
   const RECT text = edit->GetSourceRect();
   int inked = 0;

@@ -1,11 +1,9 @@
 // Sample lines as the screens show them: Russian and Latin at the heights
 // the program uses, regular and bold, in the screens' dark blue on the
-// default background. With PESTREL_TEXT_SCREENSHOT set to a path the frame
-// is also saved there as a PNG (docs/text.png is made this way).
+// default background. The frame is checked against docs/text.png.
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "engine/platform/text/Utf.h"
 #include "engine/render/TextView.h"
 #include "tests/render/engine_fixture.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 
@@ -56,10 +55,7 @@ TEST_F(TextScreenshot, SampleLinesAreInkedAntiAliasedAndOnTheirLines) {
                         0);
     for (const Line& line : lines) line.view->Draw();
   });
-  if (const char* path = std::getenv("PESTREL_TEXT_SCREENSHOT")) {
-    std::string error;
-    EXPECT_TRUE(device->SaveFramePng(path, &error)) << error;
-  }
+  EXPECT_TRUE(golden::MatchesReference("text.png", *device));
 
   for (const Line& line : lines) {
     const RECT r = line.view->GetRect();

@@ -3,13 +3,12 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 #include "engine/gui/Button.h"
 #include "engine/gui/DialogBase.h"
 #include "engine/platform/text/Utf.h"
 #include "engine/res/SkinTable.h"
 #include "tests/render/engine_fixture.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 
@@ -60,9 +59,7 @@ TEST_F(Skins, ButtonFamiliesInTheirThreeStates) {
   // The background's two bands, under and around the buttons.
   EXPECT_EQ(Pixel(799, 10), 0xFFD8D9D9u);
   EXPECT_EQ(Pixel(799, 300), 0xFFE5E6E6u);
-  if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-    device->SaveFramePng(std::string(folder) + "/skins.png");
-  }
+  EXPECT_TRUE(golden::MatchesReference("skins.png", *device));
 }
 
 }  // namespace

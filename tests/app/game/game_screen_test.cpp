@@ -3,11 +3,11 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/render/StateView.h"
 #include "tests/app/game/game_fixture.h"
+#include "tests/support/golden_image.h"
 
 using namespace game;
 
@@ -32,19 +32,16 @@ class GameScreen : public GameFixture {
     root->SetDirty(true);
     Step();
   }
-  // Writes the last frame where PESTREL_SCREENSHOTS points, for people to
-  // look at.
-  void Screenshot(const std::string& name) {
-    if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-      Frame();
-      device->SaveFramePng(std::string(folder) + "/" + name);
-    }
+  // Draws the screen afresh and checks it against its picture under docs/.
+  void ExpectScreen(const std::string& name) {
+    Frame();
+    EXPECT_TRUE(golden::MatchesReference(name, *device));
   }
 };
 
 TEST_F(GameScreen, EveryRegionCanBeClickedAndPaintedWithEachOfItsPaints) {
   OpenGameScreen();
-  Screenshot("game-blank.png");
+  ExpectScreen("game-blank.png");
   // Points that stay the region's once its overlay shows, too.
   for (IMPicture* overlay : app.overlays) overlay->Show();
   std::array<std::optional<POINT>, kRegionCount> points;
@@ -63,10 +60,10 @@ TEST_F(GameScreen, EveryRegionCanBeClickedAndPaintedWithEachOfItsPaints) {
     // Last the paint a child might choose, for the pictures of the result.
     ClickAt(WellPoint(kPleasantPaint[k]));
     ClickAt(*point);
-    if (k == 17) Screenshot("game-half.png");
+    if (k == 17) ExpectScreen("game-half.png");
   }
   EXPECT_GE(app.rewards, 1);
-  Screenshot("game-coloured.png");
+  ExpectScreen("game-coloured.png");
 }
 
 TEST_F(GameScreen, ClicksPassThroughTransparentPixelsToThePictureBelow) {

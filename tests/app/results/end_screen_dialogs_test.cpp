@@ -2,8 +2,8 @@
 // by window messages: each opens its dialog over the end screen, and the
 // dialog's own button prints or saves and closes it, leaving the end
 // screen and the program as they were; Retry takes an open dialog along.
-// With PESTREL_SCREENSHOTS set, both dialogs are saved there over the end
-// screen as print-dialog.png and save-as-dialog.png.
+// Both dialogs are checked over the end screen against
+// docs/print-dialog.png and docs/save-as-dialog.png.
 
 #include <gmock/gmock.h>
 
@@ -62,7 +62,7 @@ TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOn
   auto* dialog = OpenDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetPath(), results::StatisticsFilePath(kProgramTitle));
-  Screenshot("save-as-dialog.png");
+  ExpectScreen("save-as-dialog.png");
 
   Click(dialog->saveAsButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
@@ -97,7 +97,7 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(dialog->printerList->selected, nullptr);
   EXPECT_EQ(dialog->printerList->selected->GetPlainText(), u"Учительская");
-  Screenshot("print-dialog.png");
+  ExpectScreen("print-dialog.png");
 
   Click(dialog->printButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});

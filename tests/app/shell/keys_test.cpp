@@ -86,7 +86,7 @@ TEST_F(Keys, F12TwiceOpensOnePromptAndCancelLeavesTheScreenAsItWas) {
   PressKey(VK_F12);
   PressKey(VK_F12);
   ASSERT_EQ(RootLayer(shell::kExitPromptLayer).size(), 1u);
-  Screenshot("shell-exit-prompt.png");
+  ExpectScreen("shell-exit-prompt.png");
   Click(FindButton(Prompt(), u"CancelButton"));
   EXPECT_TRUE(RootLayer(shell::kExitPromptLayer).empty());
   EXPECT_EQ(app->exitPrompt, nullptr);
@@ -183,7 +183,7 @@ TEST_F(Keys, CtrlIOpensTheCreditsAboveThePromptAndGivesThePointerBack) {
   EXPECT_GT(window->CursorDisplayCount(), 1);
   auto* credits = static_cast<IMDialogBase*>(RootLayer(shell::kCreditsLayer)[0]);
   EXPECT_TRUE(Shows(credits, u"ЛУМИРА"));
-  Screenshot("shell-credits.png");
+  ExpectScreen("shell-credits.png");
   // A second Ctrl+I while they are open does nothing.
   PressCtrlI();
   EXPECT_EQ(RootLayer(shell::kCreditsLayer).size(), 1u);

@@ -20,7 +20,7 @@ TEST_F(ProgramRun, FromTheStartScreenToTheStatisticsFile) {
   Start();
   ASSERT_EQ(Screens().size(), 1u);
   ASSERT_TRUE(IsStartScreen(TopScreen()));
-  Screenshot("shell-start-screen.png");
+  ExpectScreen("shell-start-screen.png");
   // F1 on the start screen opens the instruction over it; it is not counted
   // in the run, which begins only with the game screen.
   PressKey(VK_F1);
@@ -58,7 +58,7 @@ TEST_F(ProgramRun, FromTheStartScreenToTheStatisticsFile) {
   ASSERT_EQ(rewards.size(), 2u);
   IMDialogBase* reward = rewards.back();
   Wait(1000);
-  Screenshot("shell-reward.png");
+  ExpectScreen("shell-reward.png");
   Wait(1500);
   // The cartoon has ended: only the Exit picture is left on the reward.
   int live = 0;
@@ -76,7 +76,7 @@ TEST_F(ProgramRun, FromTheStartScreenToTheStatisticsFile) {
   EXPECT_TRUE(Shows(end, u"Игра «Пестрель»"));
   EXPECT_TRUE(FindButton(end, u"PrintButton")->IsEnabled());
   EXPECT_TRUE(FindButton(end, u"SaveAsButton")->IsEnabled());
-  Screenshot("shell-end-screen.png");
+  ExpectScreen("shell-end-screen.png");
 
   Click(FindButton(end, u"CloseButton"));
   EXPECT_TRUE(quit);
@@ -116,7 +116,7 @@ TEST_F(ProgramRun, AnEmptyNameRunsWithoutStatisticsAndGreysPrintAndSaveAs) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(TopScreen(), end);
   }
-  Screenshot("shell-end-screen-no-name.png");
+  ExpectScreen("shell-end-screen-no-name.png");
   // The other buttons work.
   Click(FindButton(end, u"CloseButton"));
   EXPECT_TRUE(quit);

@@ -21,16 +21,22 @@
 #include "engine/platform/text/Utf.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/res/ResourceManager.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/headless_program.h"
 
 inline constexpr char16_t kProgramTitle[] = u"Игра «Пестрель»";
 
-// A folder of the test's own in place of the user's data folder.
+// A folder of the test's own in place of the user's data folder. It lies
+// as deep in the test's temporary folder as in a pupil's home, so that the
+// end of a path in it, all an edit bar shows of a long path, is the same
+// in every run and the pictures of the dialogs can be compared.
 class ScopedDataHome {
  public:
   ScopedDataHome() {
     std::string pattern = ::testing::TempDir() + "pestrel-shell-XXXXXX";
-    folder = ::mkdtemp(pattern.data());
+    root = ::mkdtemp(pattern.data());
+    folder = root / "home" / "ученик" / ".local" / "share";
+    std::filesystem::create_directories(folder);
     if (const char* old = std::getenv("XDG_DATA_HOME")) previous = old;
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
   }
@@ -41,7 +47,7 @@ class ScopedDataHome {
       ::unsetenv("XDG_DATA_HOME");
     }
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::remove_all(root, ignored);
   }
   ScopedDataHome(const ScopedDataHome&) = delete;
   ScopedDataHome& operator=(const ScopedDataHome&) = delete;
@@ -49,6 +55,7 @@ class ScopedDataHome {
   std::filesystem::path folder;
 
  private:
+  std::filesystem::path root;
   std::optional<std::string> previous;
 };
 
@@ -231,20 +238,17 @@ class ProgramFixture : public HeadlessProgramTest {
     return reader.Rows();
   }
 
-  // Writes the last frame where PESTREL_SCREENSHOTS points, for people to
-  // look at.
-  void Screenshot(const std::string& name) {
-    if (const char* folder = std::getenv("PESTREL_SCREENSHOTS")) {
-      app->window->SetDirty(true);
-      Step();
-      device->SaveFramePng(std::string(folder) + "/" + name);
-    }
-  }
   // The frame as it is now, drawn afresh.
   std::vector<uint32_t> Frame() {
     app->window->SetDirty(true);
     Step();
     return device->Frame();
+  }
+  // Draws the screen afresh and checks it against its picture under docs/
+  // (tests/support/golden_image.h says how the pictures are made).
+  void ExpectScreen(const std::string& name) {
+    Frame();
+    EXPECT_TRUE(golden::MatchesReference(name, *device));
   }
 
   ScopedDataHome dataHome;

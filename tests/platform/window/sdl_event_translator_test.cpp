@@ -32,9 +32,13 @@ SDL_Event Text(const char* utf8) {
   return e;
 }
 
-SDL_Event Button(uint32_t type, uint8_t button, uint8_t clicks, int32_t x, int32_t y) {
+// `clicks` is SDL's own count of quick clicks, which the translator must
+// not go by.
+SDL_Event Button(uint32_t type, uint8_t button, int32_t x, int32_t y, uint32_t timestamp = 0,
+                 uint8_t clicks = 1) {
   SDL_Event e{};
   e.button.type = type;
+  e.button.timestamp = timestamp;
   e.button.button = button;
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = clicks;
@@ -214,14 +218,14 @@ TEST(SdlWindowMouse, ButtonsReportClientPositionsAndTheStateAfterTheEvent) {
   SdlEventTranslator translator(800, 600);
   translator.SetLetterbox(WideScreen());
   const std::vector<MSG> got =
-      TranslateAll(translator, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 160 + 612, 484),
-                                Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 160 + 612, 484),
-                                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 160 + 612, 484),
-                                Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 160, 0),
-                                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 160, 0),
-                                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 1119, 719),
+      TranslateAll(translator, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 160 + 612, 484),
+                                Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 160 + 612, 484),
+                                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 160 + 612, 484),
+                                Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 160, 0),
+                                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 160, 0),
+                                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1119, 719),
                                 // The side buttons have no message.
-                                Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 300, 300)});
+                                Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 300, 300)});
   const int32_t at = MakeLParam(510, 403);
   EXPECT_EQ(got, (std::vector<MSG>{{WM_LBUTTONDOWN, MK_LBUTTON, at},
                                    {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at},
@@ -235,33 +239,137 @@ TEST(SdlWindowMouse, ShiftAndCtrlFromTheKeyboardJoinTheButtonBits) {
   SdlEventTranslator translator(800, 600);
   const std::vector<MSG> got = TranslateAll(
       translator, {Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
-                   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20),
+                   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
                    Key(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_LSHIFT | KMOD_RCTRL),
                    Motion(11, 21, SDL_BUTTON_LMASK),
                    Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_RCTRL),
-                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 11, 21)});
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 21)});
   EXPECT_EQ(got[1], (MSG{WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(10, 20)}));
   EXPECT_EQ(got[3], (MSG{WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT | MK_CONTROL, MakeLParam(11, 21)}));
   EXPECT_EQ(got[5], (MSG{WM_LBUTTONUP, MK_CONTROL, MakeLParam(11, 21)}));
 }
 
-TEST(SdlWindowMouse, EverySecondQuickPressIsADoubleClick) {
-  SdlEventTranslator translator(800, 600);
-  std::vector<SDL_Event> events;
-  for (uint8_t clicks = 1; clicks <= 4; ++clicks) {
-    events.push_back(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks, 5, 5));
-    events.push_back(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks, 5, 5));
+struct Press {
+  uint8_t button;
+  uint32_t timestamp;
+  int32_t x;  // window pixels
+  int32_t y;
+  uint32_t expected;  // the message the press must become
+};
+
+struct ClickCase {
+  const char* name;
+  std::vector<Press> presses;  // each released at once where it was pressed
+  bool wideScreen = false;     // letterboxed at scale 1.2
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+uint32_t ReleaseOf(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT:
+      return WM_RBUTTONUP;
+    default:
+      return WM_MBUTTONUP;
   }
-  events.push_back(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 2, 5, 5));
-  events.push_back(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 2, 5, 5));
-  events.push_back(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2, 5, 5));
-  std::vector<uint32_t> messages;
-  for (const MSG& m : TranslateAll(translator, events)) messages.push_back(m.message);
-  EXPECT_EQ(messages,
-            (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                   WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                   WM_RBUTTONDBLCLK, WM_RBUTTONUP, WM_MBUTTONDBLCLK}));
 }
+
+class SdlWindowClicks : public ::testing::TestWithParam<ClickCase> {};
+
+// Guards against a second press becoming a double click by any rule but
+// the desktop's (same button, 500 ms, 2 window pixels either way), and
+// against a third quick press doubling again.
+TEST_P(SdlWindowClicks, ASecondPressIsADoubleClickOnlyByTheDesktopRule) {
+  const ClickCase& c = GetParam();
+  SdlEventTranslator translator(800, 600);
+  if (c.wideScreen) translator.SetLetterbox(WideScreen());
+  std::vector<SDL_Event> events;
+  std::vector<uint32_t> expected;
+  uint8_t sdlClicks = 0;
+  for (const Press& p : c.presses) {
+    // SDL's count goes up with every press, as if each were within its own
+    // larger radius; the translator must not go by it.
+    ++sdlClicks;
+    events.push_back(Button(SDL_MOUSEBUTTONDOWN, p.button, p.x, p.y, p.timestamp, sdlClicks));
+    events.push_back(Button(SDL_MOUSEBUTTONUP, p.button, p.x, p.y, p.timestamp + 30, sdlClicks));
+    expected.push_back(p.expected);
+    expected.push_back(ReleaseOf(p.button));
+  }
+  std::vector<uint32_t> got;
+  for (const MSG& m : TranslateAll(translator, events)) got.push_back(m.message);
+  EXPECT_EQ(got, expected);
+}
+
+constexpr uint8_t kLeft = SDL_BUTTON_LEFT;
+constexpr uint8_t kRight = SDL_BUTTON_RIGHT;
+constexpr uint8_t kMiddle = SDL_BUTTON_MIDDLE;
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlWindowTranslation, SdlWindowClicks,
+    ::testing::Values(
+        ClickCase{
+            "QuickSecondPressOnTheSameSpot",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1200, 100, 100, WM_LBUTTONDBLCLK}}},
+        ClickCase{"ThirdPressStartsOverAndTheFourthDoublesAgain",
+                  {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN},
+                   {kLeft, 1100, 100, 100, WM_LBUTTONDBLCLK},
+                   {kLeft, 1200, 100, 100, WM_LBUTTONDOWN},
+                   {kLeft, 1300, 100, 100, WM_LBUTTONDBLCLK},
+                   {kLeft, 1400, 100, 100, WM_LBUTTONDOWN}}},
+        ClickCase{
+            "AtTheDoubleClickTime",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1500, 100, 100, WM_LBUTTONDBLCLK}}},
+        ClickCase{
+            "PastTheDoubleClickTime",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1501, 100, 100, WM_LBUTTONDOWN}}},
+        ClickCase{"TimedFromTheLatePressNotTheFirst",
+                  {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN},
+                   {kLeft, 1600, 100, 100, WM_LBUTTONDOWN},
+                   {kLeft, 2000, 100, 100, WM_LBUTTONDBLCLK}}},
+        ClickCase{"AcrossTheWrapOfSdlsMilliseconds",
+                  {{kLeft, 0xFFFFFF00u, 100, 100, WM_LBUTTONDOWN},
+                   {kLeft, 0x00000010u, 100, 100, WM_LBUTTONDBLCLK}}},
+        ClickCase{
+            "TwoPixelsOffUpAndLeft",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1100, 98, 98, WM_LBUTTONDBLCLK}}},
+        ClickCase{
+            "TwoPixelsOffDownAndRight",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1100, 102, 102, WM_LBUTTONDBLCLK}}},
+        ClickCase{
+            "ThreePixelsOffInX",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1100, 103, 100, WM_LBUTTONDOWN}}},
+        ClickCase{
+            "ThreePixelsOffInY",
+            {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN}, {kLeft, 1100, 100, 97, WM_LBUTTONDOWN}}},
+        // The box is centred on the press before, not on the first press
+        // of the quick series: 4 pixels from the first, 2 from the second.
+        ClickCase{"TheBoxMovesWithAPlainPress",
+                  {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN},
+                   {kLeft, 1100, 104, 100, WM_LBUTTONDOWN},
+                   {kLeft, 1200, 102, 100, WM_LBUTTONDBLCLK}}},
+        // A scroll bar's arrow, then its track 20 pixels on: two presses,
+        // which SDL alone would have counted as a double click.
+        ClickCase{"ArrowThenTrackOfAScrollBar",
+                  {{kLeft, 1000, 780, 10, WM_LBUTTONDOWN}, {kLeft, 1150, 780, 30, WM_LBUTTONDOWN}}},
+        // Three window pixels are 2.5 client pixels at scale 1.2; the box
+        // is measured where the pointer really moved.
+        ClickCase{
+            "MeasuredInWindowPixelsNotClientPixels",
+            {{kLeft, 1000, 400, 300, WM_LBUTTONDOWN}, {kLeft, 1100, 403, 300, WM_LBUTTONDOWN}},
+            true},
+        ClickCase{"AnotherButtonBetweenStartsOver",
+                  {{kLeft, 1000, 100, 100, WM_LBUTTONDOWN},
+                   {kRight, 1050, 100, 100, WM_RBUTTONDOWN},
+                   {kLeft, 1100, 100, 100, WM_LBUTTONDOWN}}},
+        ClickCase{
+            "RightDoubleClick",
+            {{kRight, 1000, 100, 100, WM_RBUTTONDOWN}, {kRight, 1200, 101, 99, WM_RBUTTONDBLCLK}}},
+        ClickCase{"MiddleDoubleClick",
+                  {{kMiddle, 1000, 100, 100, WM_MBUTTONDOWN},
+                   {kMiddle, 1200, 100, 100, WM_MBUTTONDBLCLK}}}),
+    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST(SdlWindowMouse, ACapturedPointerOutsideThePictureGivesPositionsOutsideTheClient) {
   SdlEventTranslator translator(800, 600);

@@ -1,5 +1,7 @@
 #include "engine/platform/window/sdl/SdlEventTranslator.h"
 
+#include <cstdlib>
+
 #include "engine/platform/text/Utf.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/platform/window/sdl/SdlKeys.h"
@@ -16,6 +18,13 @@ constexpr uint32_t kWasDown = 1u << 30;
 constexpr uint32_t kReleasing = 1u << 31;
 
 constexpr int32_t kWheelDelta = 120;
+
+// The desktop's double click: the same button pressed again within the
+// double-click time, inside a box 4 pixels wide and high centred on the
+// first press. SDL counts clicks within a far larger radius, which would
+// join a scroll bar's arrow and its track into one double click.
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr int32_t kDoubleClickHalfBox = 2;
 
 struct ButtonMessages {
   uint32_t bit;
@@ -84,6 +93,7 @@ SdlEventTranslator::SdlEventTranslator(int32_t clientWidth, int32_t clientHeight
 void SdlEventTranslator::Reset() {
   modifiers_ = 0;
   buttons_ = 0;
+  lastPress_.reset();
   shown_ = true;
   minimized_ = false;
 }
@@ -179,14 +189,27 @@ void SdlEventTranslator::TranslateButton(const SDL_MouseButtonEvent& button,
   uint32_t message = 0;
   if (button.type == SDL_MOUSEBUTTONDOWN) {
     buttons_ |= messages.bit;
-    // SDL keeps counting quick presses (3, 4, ...); Windows makes every
-    // second one a double click and starts over after it.
-    message = button.clicks >= 2 && button.clicks % 2 == 0 ? messages.doubleClick : messages.down;
+    message = IsDoubleClick(button) ? messages.doubleClick : messages.down;
   } else {
     buttons_ &= ~messages.bit;
     message = messages.up;
   }
   out->push_back({message, KeyStateBits(), ClientLParam(button.x, button.y)});
+}
+
+bool SdlEventTranslator::IsDoubleClick(const SDL_MouseButtonEvent& press) {
+  // The difference of the unsigned timestamps stays right when SDL's
+  // millisecond counter wraps around.
+  const bool isDouble = lastPress_ && lastPress_->button == press.button &&
+                        press.timestamp - lastPress_->timestamp <= kDoubleClickMs &&
+                        std::abs(press.x - lastPress_->x) <= kDoubleClickHalfBox &&
+                        std::abs(press.y - lastPress_->y) <= kDoubleClickHalfBox;
+  if (isDouble) {
+    lastPress_.reset();
+  } else {
+    lastPress_ = Press{press.button, press.timestamp, press.x, press.y};
+  }
+  return isDouble;
 }
 
 void SdlEventTranslator::TranslateWheel(const SDL_MouseWheelEvent& wheel, std::vector<MSG>* out) {
