@@ -79,7 +79,8 @@ void App::BuildGameScreen(IMDialogBase* screen) {
   if (x >= 1 && x <= 799 && y >= 1 && y <= 599) {
     HideSystemCursor();
     brush->Show();
-    brush->MoveTo(POINT{x, y});
+    // Where the next move would put it: the brush's tip under the pointer.
+    brush->MoveTo(POINT{x - kBrushOffsetX, y - kBrushOffsetY});
   }
   CloseBlink();
 }

@@ -119,6 +119,11 @@ void IMWindow::PollMouseOver() {
   const bool inside = PtInRect(client, cursor);
   if (inside && !mouseOver) {
     OnMouseEnter(IMMouseEvent(this, kEventMouseEnter, 0, cursor.x, cursor.y));
+    // The tree learns where the pointer is from moves only. A pointer that
+    // rests where the window appeared (or came back) has not moved, so it
+    // is placed now: what lies under it takes the hover, and nothing that
+    // is not under it does.
+    PlacePointer(POINT{cursor.x - origin.x, cursor.y - origin.y}, 0);
   } else if (!inside && mouseOver) {
     OnMouseLeave(IMMouseEvent(this, kEventMouseLeave, 0, cursor.x, cursor.y));
   }
@@ -153,6 +158,7 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
       break;
     case WM_MOUSEMOVE:
       if (surface.CheckDeviceLost()) break;
+      pointerPlaced = true;
       OnMouseMove(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
                                LParamY(msg.lParam)));
       break;
@@ -163,7 +169,15 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
+      // A press where no move has brought the pointer (it has not moved
+      // since the program started) goes where the pointer really is.
+      PlacePointer(POINT{LParamX(msg.lParam), LParamY(msg.lParam)}, KeysBeforeButton(msg));
+      OnMouseButton(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
+                                 LParamY(msg.lParam)));
+      break;
     case WM_MOUSEWHEEL:
+      // Its position is on the screen, not in the window: the wheel goes
+      // where the last move went.
       OnMouseButton(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
                                  LParamY(msg.lParam)));
       break;
@@ -185,6 +199,33 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
     if (backend.IsCreated()) backend.Destroy();
     HandleMessage(platform::MSG{WM_DESTROY, 0, 0});
   }
+}
+
+void IMWindow::PlacePointer(POINT client, uint32_t keys) {
+  if (pointerPlaced && client.x == GetLastMouseX() && client.y == GetLastMouseY()) return;
+  pointerPlaced = true;
+  OnMouseMove(IMMouseEvent(this, WM_MOUSEMOVE, keys, client.x, client.y));
+}
+
+uint32_t IMWindow::KeysBeforeButton(const platform::MSG& msg) {
+  uint32_t button = 0;
+  switch (msg.message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+      button = MK_LBUTTON;
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      button = MK_RBUTTON;
+      break;
+    default:
+      button = MK_MBUTTON;
+      break;
+  }
+  const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+                    msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN;
+  return down ? msg.wParam & ~button : msg.wParam | button;
 }
 
 uint32_t IMWindow::AddTimer(uint32_t intervalMs) {

@@ -111,8 +111,14 @@ class IMWindow : public IMDialogBase {
 
   // How long the pass now ending may wait for input, in milliseconds.
   uint32_t IdleWaitMs() const;
+  // Routes a move to `client` unless the last move already went there.
+  void PlacePointer(POINT client, uint32_t keys);
+  // The MK_ bits of a button message as they were just before it.
+  static uint32_t KeysBeforeButton(const platform::MSG& msg);
 
   bool suspended = false;
+  // Whether a move has told the tree where the pointer is.
+  bool pointerPlaced = false;
   // What the current idle pass did: a frame drawn, a timer fired or a
   // step requested that is due at once.
   bool passWorked = false;

@@ -294,6 +294,7 @@ TEST_F(MainLoop, FrameIsDrawnOnlyWhenDirtyAndTheCounterCountsPasses) {
 TEST_F(MainLoop, LostDeviceSkipsTheTreeAndDropsMovesUntilAPaintRestoresIt) {
   auto* child = new Leaf(root, 0);
   child->SetRect({0, 0, 100, 100});
+  window->PlaceCursor(-100, -100);  // only the moves below tell where it is
   Step();
   int updates = 0;
   root->ConnectUpdated([&](const IMEvent&) { return ++updates; });
@@ -336,6 +337,41 @@ TEST_F(MainLoop, FastSecondRightPressReachesTheTreeAsDownUpUp) {
   Post(WM_DEADCHAR, '^');
   Step();
   EXPECT_THAT(seen, ElementsAre(WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONUP));
+}
+
+// A pointer that rests where the window appears sends no move. The exit
+// prompt's Close then took no click on the real X server, where the
+// pointer starts in the middle of the screen: the tree believed the pointer
+// at (0, 0) and sent the press to what lay there.
+TEST_F(MainLoop, APointerThatNeverMovedIsPlacedWhereItReallyIs) {
+  auto* corner = new Leaf(root, 0);
+  corner->SetRect({0, 0, 100, 100});
+  auto* middle = new Leaf(root, 0);
+  middle->SetRect({350, 250, 450, 350});
+  int clicks = 0;
+  middle->ConnectClicked([&](const IMMouseEvent&) { return ++clicks, 0L; });
+  window->PlaceCursor(400, 300);  // no message: it never moved
+  Step();
+  EXPECT_EQ(root->GetHovered(), middle);
+  EXPECT_TRUE(middle->IsMouseOver());
+  EXPECT_FALSE(corner->IsMouseOver());
+
+  // Presses without a move before them go where they happen too.
+  struct Case {
+    const char* what;
+    POINT at;
+    IMControl* hovered;
+    int clicks;
+  };
+  for (const Case& c : {Case{"in the corner", {50, 50}, corner, 0},
+                        Case{"back in the middle", {400, 300}, middle, 1}}) {
+    SCOPED_TRACE(c.what);
+    PostMouse(WM_LBUTTONDOWN, MK_LBUTTON, c.at.x, c.at.y);
+    PostMouse(WM_LBUTTONUP, 0, c.at.x, c.at.y);
+    Step();
+    EXPECT_EQ(root->GetHovered(), c.hovered);
+    EXPECT_EQ(clicks, c.clicks);  // the middle's own clicks so far
+  }
 }
 
 TEST_F(MainLoop, KeysAndButtonsReachTheTreeWithTheirParameters) {

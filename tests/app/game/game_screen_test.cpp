@@ -108,7 +108,9 @@ TEST_F(GameScreen, BrushFollowsThePointerInPlaceOfTheSystemCursor) {
   window->PlaceCursor(300, 200);
   OpenGameScreen();
   EXPECT_FALSE(app.brush->IsHidden());
-  EXPECT_EQ(app.brush->GetPosition(), (POINT{300, 200}));
+  // Its tip under the pointer, as every move puts it: it used to stand at
+  // the pointer and jump by its tip's offset at the first move.
+  EXPECT_EQ(app.brush->GetPosition(), (POINT{295, 163}));
   EXPECT_EQ(window->CursorDisplayCount(), -1);
   MoveTo(310, 250);
   EXPECT_EQ(app.brush->GetPosition(), (POINT{305, 213}));
