@@ -136,7 +136,7 @@ TEST_F(EarlyInput, ThePathTypedAsSaveAsOpensReachesItsField) {
   QueueClick(Centre(FindButton(end, u"SaveAsButton")));
   QueueText(u"2");
   Step();
-  auto* dialog = dynamic_cast<IMSaveAsDialog*>(TopScreen());
+  auto* dialog = FindFirst<IMSaveAsDialog>(end);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetPath(), results::StatisticsFilePath(kProgramTitle) + u"2");
 }
@@ -147,9 +147,11 @@ TEST_F(EarlyInput, KeysAsThePrintDialogOpensLeaveItOpenAndWorking) {
   QueueKey(VK_RETURN, u'\r');
   QueueKey(VK_ESCAPE, 0x1B);
   Step();
-  auto* dialog = dynamic_cast<IMSelectPrinterDialog*>(TopScreen());
+  auto* dialog = FindFirst<IMSelectPrinterDialog>(end);
   ASSERT_NE(dialog, nullptr);
   Click(dialog->closeButton);
+  Step();
+  EXPECT_EQ(FindFirst<IMSelectPrinterDialog>(end), nullptr);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
 }
 
