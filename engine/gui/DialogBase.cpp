@@ -176,9 +176,19 @@ void IMDialogBase::OnMouseMove(const IMMouseEvent& e) {
 
 bool IMDialogBase::PressMovesFocusTo(IMControl* child) const {
   if (child == focusedChild || !child->CanFocus()) return false;
+  if (child->TakesTyping()) return true;
   // Text typed into a field is never lost to a click on something that
   // takes no typing (a label's box, a scroll bar, the screen around it).
-  return !(focusedChild && focusedChild->TakesTyping() && !child->TakesTyping());
+  // The focus given here climbs to the root and takes it from every
+  // sibling on the way, so the field may lie anywhere on the chain.
+  const IMDialogBase* root = this;
+  while (root->GetParent()) root = root->GetParent();
+  const IMControl* focused = root;
+  while (const auto* container = dynamic_cast<const IMDialogBase*>(focused)) {
+    if (!container->focusedChild) break;
+    focused = container->focusedChild;
+  }
+  return !(focused != root && focused->HasFocus() && focused->TakesTyping());
 }
 
 void IMDialogBase::OnMouseButton(const IMMouseEvent& e) {

@@ -123,7 +123,7 @@ void IMWindow::PollMouseOver() {
     // rests where the window appeared (or came back) has not moved, so it
     // is placed now: what lies under it takes the hover, and nothing that
     // is not under it does.
-    PlacePointer(POINT{cursor.x - origin.x, cursor.y - origin.y}, 0);
+    PlacePointer(POINT{cursor.x - origin.x, cursor.y - origin.y}, 0, false);
   } else if (!inside && mouseOver) {
     OnMouseLeave(IMMouseEvent(this, kEventMouseLeave, 0, cursor.x, cursor.y));
   }
@@ -169,9 +169,12 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      // A press where no move has brought the pointer (it has not moved
-      // since the program started) goes where the pointer really is.
-      PlacePointer(POINT{LParamX(msg.lParam), LParamY(msg.lParam)}, KeysBeforeButton(msg));
+      // A press goes to what is under it now. No move may have brought the
+      // pointer there (it has not moved since the program started), or
+      // what lies under a resting pointer may have changed since its last
+      // move: an exit prompt opened over the screen the pointer rests on.
+      PlacePointer(POINT{LParamX(msg.lParam), LParamY(msg.lParam)}, KeysBeforeButton(msg),
+                   IsPress(msg.message));
       OnMouseButton(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
                                  LParamY(msg.lParam)));
       break;
@@ -201,8 +204,9 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
   }
 }
 
-void IMWindow::PlacePointer(POINT client, uint32_t keys) {
-  if (pointerPlaced && client.x == GetLastMouseX() && client.y == GetLastMouseY()) return;
+void IMWindow::PlacePointer(POINT client, uint32_t keys, bool always) {
+  const bool known = pointerPlaced && client.x == GetLastMouseX() && client.y == GetLastMouseY();
+  if (known && !always) return;
   pointerPlaced = true;
   OnMouseMove(IMMouseEvent(this, WM_MOUSEMOVE, keys, client.x, client.y));
 }
@@ -223,9 +227,12 @@ uint32_t IMWindow::KeysBeforeButton(const platform::MSG& msg) {
       button = MK_MBUTTON;
       break;
   }
-  const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
-                    msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN;
-  return down ? msg.wParam & ~button : msg.wParam | button;
+  return IsPress(msg.message) ? msg.wParam & ~button : msg.wParam | button;
+}
+
+bool IMWindow::IsPress(uint32_t message) {
+  return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+         message == WM_MBUTTONDOWN;
 }
 
 uint32_t IMWindow::AddTimer(uint32_t intervalMs) {

@@ -111,10 +111,12 @@ class IMWindow : public IMDialogBase {
 
   // How long the pass now ending may wait for input, in milliseconds.
   uint32_t IdleWaitMs() const;
-  // Routes a move to `client` unless the last move already went there.
-  void PlacePointer(POINT client, uint32_t keys);
+  // Routes a move to `client`, `always` or unless the last move already
+  // went there.
+  void PlacePointer(POINT client, uint32_t keys, bool always);
   // The MK_ bits of a button message as they were just before it.
   static uint32_t KeysBeforeButton(const platform::MSG& msg);
+  static bool IsPress(uint32_t message);
 
   bool suspended = false;
   // Whether a move has told the tree where the pointer is.

@@ -528,6 +528,7 @@ TEST_F(ControlTree, PressTakesTheFocusFromATypingFieldOnlyForAnotherTypingField)
   auto* screen = AddContainer(&root, {0, 0, 800, 600});
   auto* name = Add<TypingField>(screen, {0, 0, 100, 20});
   auto* box = AddContainer(screen, {0, 100, 400, 300});         // takes no typing
+  AddContainer(box, {10, 10, 200, 150});  // a press here starts the focus one level down
   auto* form = AddContainer(screen, {400, 100, 800, 300});      // holds a field
   auto* path = Add<TypingField>(form, {0, 0, 100, 20});
   auto* label = AddContainer(form, {0, 50, 100, 100});          // takes no typing

@@ -339,10 +339,11 @@ TEST_F(MainLoop, FastSecondRightPressReachesTheTreeAsDownUpUp) {
   EXPECT_THAT(seen, ElementsAre(WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONUP));
 }
 
-// A pointer that rests where the window appears sends no move. The exit
+// A pointer that rests where the window appears sends no move, and one
+// that rests while a prompt opens over it sends none either. The exit
 // prompt's Close then took no click on the real X server, where the
-// pointer starts in the middle of the screen: the tree believed the pointer
-// at (0, 0) and sent the press to what lay there.
+// pointer starts in the middle of the screen: the press went to the screen
+// that had been under the pointer at its last move.
 TEST_F(MainLoop, APointerThatNeverMovedIsPlacedWhereItReallyIs) {
   auto* corner = new Leaf(root, 0);
   corner->SetRect({0, 0, 100, 100});
@@ -372,6 +373,18 @@ TEST_F(MainLoop, APointerThatNeverMovedIsPlacedWhereItReallyIs) {
     EXPECT_EQ(root->GetHovered(), c.hovered);
     EXPECT_EQ(clicks, c.clicks);  // the middle's own clicks so far
   }
+
+  // A prompt opened over the resting pointer takes its next press.
+  auto* prompt = new Leaf(root, 1099);
+  prompt->SetRect({0, 0, 800, 600});
+  int promptClicks = 0;
+  prompt->ConnectClicked([&](const IMMouseEvent&) { return ++promptClicks, 0L; });
+  Step();
+  PostMouse(WM_LBUTTONDOWN, MK_LBUTTON, 400, 300);
+  PostMouse(WM_LBUTTONUP, 0, 400, 300);
+  Step();
+  EXPECT_EQ(promptClicks, 1);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(MainLoop, KeysAndButtonsReachTheTreeWithTheirParameters) {

@@ -148,8 +148,11 @@ start_program "$work/early-data"
 until program_window; do
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended while keys were pressed during its start"
   xdotool key a Return
+  # As quick as a child's fingers, not so quick that the program cannot
+  # get its own connection to the server.
+  sleep 0.1
 done
-for _ in 1 2 3 4 5; do xdotool key a Return; done
+for _ in 1 2 3 4 5; do xdotool key a Return; sleep 0.1; done
 wait_until "the program to draw after the early keys" settled
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after keys pressed during its start"
 snapshot early

@@ -66,6 +66,22 @@ TEST_F(StartScreen, ShowsTheExerciseAndTakesTheNameWithTheFocus) {
   EXPECT_EQ(name->GetText(), u"Ваня Петров");
 }
 
+// A click on the description, on the scroll bar beside it or on the
+// screen around them took the focus from the name field: the name typed
+// afterwards went nowhere, and the run was recorded nowhere.
+TEST_F(StartScreen, TheNameFieldKeepsTheKeysWhateverIsClicked) {
+  Start();
+  IMEditBar* name = FindFirst<IMEditBar>(TopScreen());
+  for (const POINT at : {POINT{200, 250}, POINT{719, 300}, POINT{400, 100}, POINT{60, 470}}) {
+    ClickAt(at);
+    Type(u"а");
+  }
+  EXPECT_EQ(name->GetText(), u"аааа");
+  PressEnter();
+  EXPECT_EQ(app->pupilName, u"аааа");
+  ASSERT_NE(app->workbook, nullptr);
+}
+
 TEST_F(StartScreen, ExitEndsTheProgram) {
   Start();
   Click(FindButton(TopScreen(), u"ExitButton"));
