@@ -223,6 +223,29 @@ TEST_P(SdlWindowXvfb, ClicksArriveAtTheClientPointTheLetterboxShows) {
   }
 }
 
+// The pointer rests in the middle of the screen, where the server put it,
+// and has not moved since the window was made full screen. SDL gives a
+// press the position of the last motion it saw, taken while the window
+// still had its first size and place: at 1920 x 1080 a click on the exit
+// prompt's Close button landed near the picture's top-left corner.
+TEST_P(SdlWindowXvfb, AClickWithoutAMoveArrivesWhereThePointerIs) {
+  const POINT middle{GetParam().width / 2, GetParam().height / 2};
+  std::string location;
+  Xdotool({"getmouselocation", "--shell"}, &location);
+  ASSERT_EQ(ShellValues(location).at("X"), std::to_string(middle.x));
+  Xdotool({"click", "1"});
+  const std::vector<MSG> got = CollectUntil([](const std::vector<MSG>& got) {
+    return std::any_of(got.begin(), got.end(),
+                       [](const MSG& m) { return m.message == WM_LBUTTONUP; });
+  });
+  std::vector<MSG> buttons;
+  std::copy_if(got.begin(), got.end(), std::back_inserter(buttons),
+               [](const MSG& m) { return IsButtonMessage(m.message); });
+  const POINT client = ClientAt(middle);
+  const int32_t at = MakeLParam(client.x, client.y);
+  EXPECT_EQ(buttons, (std::vector<MSG>{{WM_LBUTTONDOWN, MK_LBUTTON, at}, {WM_LBUTTONUP, 0, at}}));
+}
+
 TEST_P(SdlWindowXvfb, AQuickSecondClickIsADoubleClick) {
   Xdotool({"mousemove", "300", "200", "click", "--repeat", "2", "--delay", "80", "1"});
   const std::vector<MSG> got = CollectUntil([](const std::vector<MSG>& got) {
@@ -463,7 +486,9 @@ INSTANTIATE_TEST_SUITE_P(
                {{{772, 484}, {510, 403}},
                 {{160, 0}, {0, 0}},
                 {{1119, 719}, {799, 599}},
-                {{50, 300}, {-92, 250}}}}),
+                {{50, 300}, {-92, 250}}}},
+        // Scale 1.8 with bars of 240 pixels: the school's full-HD screen.
+        Screen{1920, 1080, RECT{240, 0, 1680, 1080}, {{{960, 540}, {400, 300}}}}),
     [](const ::testing::TestParamInfo<Screen>& info) {
       return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });

@@ -125,6 +125,8 @@ struct SdlWindow::State {
   void CoverDisplay();
   void RefreshGeometry();
   void Handle(const SDL_Event& event);
+  // A mouse button event with the pointer's real position in window pixels.
+  SDL_Event WithRealPointer(const SDL_Event& event) const;
   void Pump();
   void Append(const std::vector<MSG>& messages);
   void ApplyCursorVisibility() const;
@@ -226,8 +228,26 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
     }
   }
   translated.clear();
-  translator.Translate(event, &translated);
+  translator.Translate(WithRealPointer(event), &translated);
   Append(translated);
+}
+
+SDL_Event SdlWindow::State::WithRealPointer(const SDL_Event& event) const {
+  const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+  if (!button || !globalPointer) return event;
+  // SDL gives a press the position of the last motion it saw. Where the
+  // window was moved or made full screen after that motion and the pointer
+  // has rested since (a window manager placing the window under a pointer
+  // that does not move), that position belongs to the window's old place:
+  // the pointer is read where it really is instead.
+  int x = 0;
+  int y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  const RECT window = translator.GetLetterbox().Window();
+  SDL_Event real = event;
+  real.button.x = x - displayOrigin.x - window.left;
+  real.button.y = y - displayOrigin.y - window.top;
+  return real;
 }
 
 void SdlWindow::State::Pump() {
