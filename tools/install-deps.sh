@@ -19,6 +19,8 @@ packages=(
   cups-daemon cups-client poppler-utils
   # the scripted run of the real program under Xvfb and its desktop entry's check
   x11-utils python3 desktop-file-utils
+  # a window manager that places the window, as on a desktop
+  openbox
   # the performance record's probe watches what the X server draws
   libxdamage-dev
 )

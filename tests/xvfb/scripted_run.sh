@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the real program on a private X server the way a pupil would, with
-# xdotool as the pupil's hands. First a pupil who presses A and Enter over
-# and over while the program starts: it must come up and run on, and F12
-# with the prompt's Close must end it with code 0. Then a whole run: the
+# Runs the real program on private X servers the way a pupil would, with
+# xdotool as the pupil's hands. First, on a 1920 x 1080 screen with a window
+# manager, a pupil who presses A and Enter over and over while the program
+# starts: it must come up and run on, and F12 with a click on the prompt's
+# Close, where the pointer rests, must end it with code 0. Then a whole
+# run on an 800 x 600 screen without one: the
 # start screen must come up full screen, a click on the description must
 # not take the keyboard from the name field, then a name is typed, Enter
 # confirms it, Esc skips the instruction, a paint well and then the sun are
@@ -32,9 +34,11 @@ title="Игра «Пестрель»"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pestrel-xvfb-XXXXXX")
 xvfb_pid=""
+wm_pid=""
 program_pid=""
 cleanup() {
   [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -96,15 +100,24 @@ settled() {
 
 # --- the X server ----------------------------------------------------------
 mkdir -p "$work/fb" "$work/data" "$work/home"
-# The server picks a free display itself and writes its number once it
-# accepts clients.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -fbdir "$work/fb" \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
 display_written() { [[ -f "$work/display" && $(wc -l <"$work/display") -ge 1 ]]; }
-wait_until "the X server" display_written
-export DISPLAY=":$(head -n 1 "$work/display")"
-snapshot black
+# Starts a server of the size $1 (WIDTHxHEIGHT). It picks a free display
+# itself and writes its number once it accepts clients.
+start_server() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -fbdir "$work/fb" \
+    3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  wait_until "the X server" display_written
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  snapshot black
+}
+stop_server() {
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  wm_pid=""
+  kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+}
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # A sanitizer build of the program must end with code 0 too, leaks and all,
@@ -121,17 +134,11 @@ start_program() {
   program_pid=$!
 }
 
-# F12, then the prompt's Close (its box is 136 x 200 in the middle of the
-# screen; Close is its second button, 10 pixels in and 80 down); the
-# program must end with code 0. $1 is the snapshot the prompt must differ
-# from.
-close_through_the_prompt() {
-  xdotool key F12
-  wait_until "the exit prompt" changed_from "$1" 0.5 332 200 468 400
-  xdotool mousemove 400 300 click 1
+# Waits for the program to end by itself, with code 0.
+expect_the_end() {
   local deadline=$((SECONDS + step_timeout))
   while kill -0 "$program_pid" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program did not end after Close"
+    ((SECONDS < deadline)) || fail "the program did not end after $1"
     sleep 0.2
   done
   local code=0
@@ -140,9 +147,15 @@ close_through_the_prompt() {
   ((code == 0)) || fail "the program ended with code $code"
 }
 
-# --- keys pressed while the program starts -------------------------------------
+# --- keys pressed while the program starts, on a full-HD screen ----------------
 # A key that reached the start screen before it was live once crashed the
-# program on the first Enter.
+# program on the first Enter. Here a window manager places the window, and
+# the pointer rests in the middle of the screen from start to end: over the
+# exit prompt's Close button once the prompt is open, which a click there
+# without a move must reach.
+start_server 1920x1080
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
 mkdir -p "$work/early-data"
 start_program "$work/early-data"
 until program_window; do
@@ -156,8 +169,27 @@ for _ in 1 2 3 4 5; do xdotool key a Return; sleep 0.1; done
 wait_until "the program to draw after the early keys" settled
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after keys pressed during its start"
 snapshot early
-close_through_the_prompt early
-echo "scripted run: keys pressed while the program started, it ran on and closed with code 0"
+xdotool key F12
+# The prompt's box, 136 x 200 client pixels in the middle, scaled by 1.8
+# into the picture that starts 240 pixels from the left.
+wait_until "the exit prompt" changed_from early 0.5 838 360 1082 720
+xdotool click 1
+expect_the_end "a click on Close where the pointer rested"
+stop_server
+echo "scripted run: keys pressed while the program started at 1920 x 1080 under a window manager, it ran on and closed with code 0"
+
+# F12, then the prompt's Close (its box is 136 x 200 in the middle of the
+# screen; Close is its second button, 10 pixels in and 80 down); the
+# program must end with code 0. $1 is the snapshot the prompt must differ
+# from.
+close_through_the_prompt() {
+  xdotool key F12
+  wait_until "the exit prompt" changed_from "$1" 0.5 332 200 468 400
+  xdotool mousemove 400 300 click 1
+  expect_the_end Close
+}
+
+start_server 800x600
 
 # --- the start screen, full screen -------------------------------------------
 start_program "$work/data"
