@@ -148,6 +148,18 @@ class SdlWindowXvfb : public ::testing::TestWithParam<Screen> {
     return got;
   }
 
+  // The button messages up to the release of a click.
+  std::vector<MSG> ButtonMessagesOfAClick() {
+    const std::vector<MSG> got = CollectUntil([](const std::vector<MSG>& got) {
+      return std::any_of(got.begin(), got.end(),
+                         [](const MSG& m) { return m.message == WM_LBUTTONUP; });
+    });
+    std::vector<MSG> buttons;
+    std::copy_if(got.begin(), got.end(), std::back_inserter(buttons),
+                 [](const MSG& m) { return IsButtonMessage(m.message); });
+    return buttons;
+  }
+
   static void Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) {
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -210,13 +222,7 @@ TEST_P(SdlWindowXvfb, ClicksArriveAtTheClientPointTheLetterboxShows) {
   for (const Click& click : GetParam().clicks) {
     Xdotool({"mousemove", std::to_string(click.screen.x), std::to_string(click.screen.y), "click",
              "1"});
-    const std::vector<MSG> got = CollectUntil([](const std::vector<MSG>& got) {
-      return std::any_of(got.begin(), got.end(),
-                         [](const MSG& m) { return m.message == WM_LBUTTONUP; });
-    });
-    std::vector<MSG> buttons;
-    std::copy_if(got.begin(), got.end(), std::back_inserter(buttons),
-                 [](const MSG& m) { return IsButtonMessage(m.message); });
+    const std::vector<MSG> buttons = ButtonMessagesOfAClick();
     const int32_t at = MakeLParam(click.client.x, click.client.y);
     EXPECT_EQ(buttons, (std::vector<MSG>{{WM_LBUTTONDOWN, MK_LBUTTON, at}, {WM_LBUTTONUP, 0, at}}))
         << "at screen " << click.screen.x << "," << click.screen.y;
@@ -234,13 +240,7 @@ TEST_P(SdlWindowXvfb, AClickWithoutAMoveArrivesWhereThePointerIs) {
   Xdotool({"getmouselocation", "--shell"}, &location);
   ASSERT_EQ(ShellValues(location).at("X"), std::to_string(middle.x));
   Xdotool({"click", "1"});
-  const std::vector<MSG> got = CollectUntil([](const std::vector<MSG>& got) {
-    return std::any_of(got.begin(), got.end(),
-                       [](const MSG& m) { return m.message == WM_LBUTTONUP; });
-  });
-  std::vector<MSG> buttons;
-  std::copy_if(got.begin(), got.end(), std::back_inserter(buttons),
-               [](const MSG& m) { return IsButtonMessage(m.message); });
+  const std::vector<MSG> buttons = ButtonMessagesOfAClick();
   const POINT client = ClientAt(middle);
   const int32_t at = MakeLParam(client.x, client.y);
   EXPECT_EQ(buttons, (std::vector<MSG>{{WM_LBUTTONDOWN, MK_LBUTTON, at}, {WM_LBUTTONUP, 0, at}}));
