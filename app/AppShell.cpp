@@ -1,0 +1,407 @@
+// The shell around every exercise: its window, the sequence of screens, the
+// global keys, the statistics and the series' own screens.
+//
+// Sections, in the order of the header:
+//   The object's life      Open, TearDown
+//   The sequence of screens RegisterScreen, RunNextScreen, BeginExercise, Restart
+//   Keys and the exit prompt OnHelpKey, OnShellKey, OnCreditsKey, ShowExitPrompt
+//   Statistics             OpenWorkbook, AddStatisticsRow, SaveStatistics, printing
+//   The screens            start screen, end screen, reward, instruction
+
+#include "app/AppShell.h"
+
+#include <boost/bind/bind.hpp>
+#include <cstdlib>
+#include <string>
+
+#include "app/Credits.h"
+#include "app/Reward.h"
+#include "app/ShellExitPrompt.h"
+#include "app/ShellHelpPage.h"
+#include "app/ShellIcon.h"
+#include "app/ShellInstructionEnd.h"
+#include "app/StartScreen.h"
+#include "app/results/EndScreen.h"
+#include "app/results/LocalTimeText.h"
+#include "app/results/SaveAsDialog.h"
+#include "app/results/SelectPrinterDialog.h"
+#include "app/results/StatisticsCaptions.h"
+#include "app/results/StatisticsLocation.h"
+#include "app/results/WorkbookPrint.h"
+#include "engine/platform/clock/CurrentClock.h"
+#include "engine/platform/window/VirtualKeys.h"
+#include "engine/platform/window/Window.h"
+
+// --- The object's life ------------------------------------------------------
+
+IMAppShell::~IMAppShell() { helpKeyConnection.disconnect(); }
+
+void IMAppShell::Open(const std::u16string& title, bool windowed) {
+  using boost::placeholders::_1;
+  window = CreateMainWindow(title, RECT{0, 0, 800, 600}, windowed);
+  shell::SetProgramIcon();
+  window->ConnectKeyDown(boost::bind(&IMAppShell::OnHelpKey, this, _1));
+  window->ConnectKeyDown(boost::bind(&IMAppShell::OnShellKey, this, _1));
+  window->ConnectKeyDown(boost::bind(&IMAppShell::OnCreditsKey, this, _1));
+  windowTitle = title;
+  RegisterScreens();
+  std::srand(static_cast<unsigned>(platform::CurrentTime()));
+}
+
+void IMAppShell::TearDown() {
+  delete window;
+  window = nullptr;
+  // The window may have been closed by the system, which does not emit
+  // its Closing: the rows of the run must reach the file all the same.
+  if (statisticsUnsaved) SaveStatistics();
+  workbook.reset();
+  // The credits went with the tree.
+  creditsOpen = false;
+}
+
+// --- The sequence of screens ---------------------------------------------------
+
+void IMAppShell::SetExerciseInfo(std::u16string number, std::u16string title,
+                                 std::u16string description) {
+  exerciseNumber = std::move(number);
+  exerciseTitle = std::move(title);
+  exerciseDescription = std::move(description);
+}
+
+void IMAppShell::RegisterScreen(const std::u16string& name, const ScreenBuilder& builder) {
+  if (name.empty()) return;
+  screens.emplace(name, builder);
+  if (nextScreen.empty()) nextScreen = name;
+}
+
+long IMAppShell::RunNextScreen() {
+  platform::ShowCursor(true);
+  if (!nextScreen.empty()) {
+    startTime = platform::CurrentTime();
+    AddStatisticsRow(results::kStartTimeCaption, results::FormatStartTime(startTime),
+                     results::kStringType);
+    extraInstructionCalls = 0;
+    const auto entry = screens.find(nextScreen);
+    if (entry == screens.end()) return 0;
+    auto* screen = new IMDialogBase(window);
+    currentScreen = screen;
+    screen->SetFocus(true);
+    screen->ConnectClosing(boost::bind(&IMAppShell::RunNextScreen, this));
+    const auto following = std::next(entry);
+    nextScreen = following == screens.end() ? std::u16string() : following->first;
+    entry->second(screen);
+    return 0;
+  }
+  // Every screen has run.
+  const auto decimal = [](int64_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  AddStatisticsRow(results::kExtraInstructionCallsCaption, decimal(extraInstructionCalls),
+                   results::kNumberType);
+  AddStatisticsRow(results::kTotalSecondsCaption, decimal(platform::CurrentTime() - startTime),
+                   results::kNumberType);
+  if (workbook) {
+    workbook->AddEmptyRow();
+    statisticsUnsaved = true;
+  }
+  ShowEndScreen();
+  return 0;
+}
+
+void IMAppShell::WatchInstruction(IMDialogBase* container) {
+  // However the container goes (a closer, a page that closes itself), F1
+  // works again afterwards.
+  container->ConnectClosing([this](const IMEvent&) {
+    instructionRunning = false;
+    return 0L;
+  });
+}
+
+long IMAppShell::BeginExercise() {
+  instructionRunning = true;
+  auto* instruction = new IMDialogBase(window);
+  window->ConnectKeyDown(
+      TrackControl<IMKeyboardEvent>(instruction, [this, instruction](const IMKeyboardEvent& e) {
+        if (e.wParam != static_cast<uint32_t>(VK_ESCAPE)) return 0L;
+        instruction->Close();
+        instructionRunning = false;
+        return 0L;
+      }));
+  WatchInstruction(instruction);
+  instruction->ConnectClosing(boost::bind(&IMAppShell::RunNextScreen, this));
+  ShowInstruction(instruction);
+  return 0;
+}
+
+long IMAppShell::SetPupilName(const std::u16string& name) {
+  pupilName = name;
+  return 0;
+}
+
+long IMAppShell::OpenScreen(const ScreenBuilder& builder) {
+  auto* screen = new IMDialogBase(window);
+  screen->SetFocus(true);
+  if (builder) builder(screen);
+  return 0;
+}
+
+void IMAppShell::RewindSequence() {
+  nextScreen = screens.empty() ? std::u16string() : screens.begin()->first;
+  currentScreen = nullptr;
+}
+
+long IMAppShell::Restart() {
+  CloseExitPrompt();
+  if (!currentScreen.IsSet()) return 1;
+  // A screen that finished by itself is gone already; the pupil still asked
+  // to start again.
+  if (IMDialogBase* screen = currentScreen.Live()) screen->Close();
+  RewindSequence();
+  ShowStartScreen();
+  return 0;
+}
+
+// --- Keys and the exit prompt ------------------------------------------------
+
+long IMAppShell::OnHelpKey(const IMKeyboardEvent& e) {
+  if (helpKeyConnection.connected() && helpKeyBlock.blocking()) helpKeyBlock.unblock();
+  if (instructionRunning || e.wParam != static_cast<uint32_t>(VK_F1)) return 0;
+  ++extraInstructionCalls;
+  auto* instruction = new IMDialogBase(window);
+  helpKeyConnection.disconnect();
+  helpKeyConnection = window->ConnectKeyDown(
+      TrackControl<IMKeyboardEvent>(instruction, [this, instruction](const IMKeyboardEvent&) {
+        instruction->Close();
+        instructionRunning = false;
+        return 0L;
+      }));
+  // This very F1 press must not reach the closer; the next key-down
+  // unblocks it first thing, above.
+  helpKeyBlock = boost::signals2::shared_connection_block(helpKeyConnection, true);
+  instructionRunning = true;
+  WatchInstruction(instruction);
+  ShowInstruction(instruction);
+  return 0;
+}
+
+long IMAppShell::OnShellKey(const IMKeyboardEvent& e) {
+  if (e.wParam == static_cast<uint32_t>(VK_F12)) ShowExitPrompt();
+  return 0;
+}
+
+long IMAppShell::OnCreditsKey(const IMKeyboardEvent& e) {
+  const uint32_t key = e.wParam & 0xFFu;
+  const bool letterI = key == 0x49u || key == 0x69u || key == 0xD8u || key == 0xF8u;
+  const bool ctrl = (platform::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (!letterI || !ctrl || creditsOpen) return 0;
+  // The pointer shows on the credits even where the screen below hides it;
+  // as many hides afterwards put its display count back.
+  int shows = 1;
+  while (platform::ShowCursor(true) <= 1) ++shows;
+  creditsOpen = true;
+  const shell::CreditsParts credits = shell::BuildCredits(window);
+  IMDialogBase* screen = credits.screen;
+  credits.exit->ConnectClicked(boost::bind(&IMControl::Close, screen));
+  screen->ConnectClosing([shows](const IMEvent&) {
+    for (int i = 0; i < shows; ++i) platform::ShowCursor(false);
+    creditsOpen = false;
+    return 0L;
+  });
+  return 0;
+}
+
+long IMAppShell::ShowExitPrompt() {
+  if (exitPrompt) return 0;
+  platform::ShowCursor(true);
+  const shell::ExitPromptParts prompt = shell::BuildExitPrompt(window);
+  exitPrompt = prompt.prompt;
+  prompt.retry->ConnectClicked(boost::bind(&IMAppShell::Restart, this));
+  prompt.close->ConnectClicked(boost::bind(&IMControl::Close, window));
+  prompt.cancel->ConnectClicked(boost::bind(&IMAppShell::CloseExitPrompt, this));
+  return 0;
+}
+
+long IMAppShell::CloseExitPrompt() {
+  if (!exitPrompt) return 0;
+  exitPrompt->Hide();
+  exitPrompt->Close();
+  exitPrompt = nullptr;
+  return 0;
+}
+
+long IMAppShell::OnEndScreenEnter(const IMKeyboardEvent&) { return 0; }
+
+// --- Statistics ----------------------------------------------------------------
+
+void IMAppShell::OpenWorkbook(const std::u16string& pupil) {
+  if (pupil.empty()) return;
+  if (workbook) {
+    if (statisticsUnsaved) SaveStatistics();
+    workbook.reset();
+  }
+  workbook = std::make_unique<StatisticsWorkbook>(results::StatisticsFilePath(windowTitle), pupil);
+  statisticsUnsaved = false;
+  if (!saveOnClose.connected()) {
+    saveOnClose = window->ConnectClosing([this](const IMEvent&) {
+      SaveStatistics();
+      return 0L;
+    });
+  }
+}
+
+void IMAppShell::AddStatisticsRow(std::u16string_view caption, std::u16string_view value,
+                                  std::u16string_view type) {
+  if (!workbook) return;
+  workbook->AddRow(caption, value, type);
+  statisticsUnsaved = true;
+}
+
+bool IMAppShell::SaveStatistics() {
+  if (!workbook || !workbook->Save()) return false;
+  statisticsUnsaved = false;
+  return true;
+}
+
+bool IMAppShell::SaveStatisticsAs(const std::u16string& path) {
+  return workbook && workbook->Save(path);
+}
+
+long IMAppShell::OpenPrintDialog(IMDialogBase* screen) {
+  results::OpenPrintDialog(screen, workbook.get(), [this](std::unique_ptr<platform::PrinterDC> dc) {
+    PrintStatistics(std::move(dc));
+  });
+  return 0;
+}
+
+long IMAppShell::OpenSaveAsDialog(IMDialogBase* screen) {
+  results::OpenSaveAsDialog(
+      screen, workbook.get(),
+      boost::bind(&IMAppShell::SaveStatisticsAs, this, boost::placeholders::_1));
+  return 0;
+}
+
+void IMAppShell::PrintStatistics(std::unique_ptr<platform::PrinterDC> dc) {
+  results::PrintStatistics(workbook.get(), std::move(dc), exerciseNumber, exerciseTitle, pupilName);
+}
+
+// --- The screens -------------------------------------------------------------
+
+long IMAppShell::ShowStartScreen() {
+  const shell::StartScreenParts parts = shell::BuildStartScreen(
+      window, shell::ExerciseTexts{exerciseNumber, exerciseTitle, exerciseDescription},
+      static_cast<bool>(optionsBuilder));
+  IMDialogBase* screen = parts.screen;
+  IMEditBar* nameField = parts.nameField;
+  parts.start->ConnectClicked([this, screen, nameField](const IMMouseEvent&) {
+    ConfirmStartScreen(screen, nameField);
+    return 0L;
+  });
+  parts.exit->ConnectClicked(boost::bind(&IMControl::Close, window));
+  screen->ConnectKeyMessage([this, screen, nameField](const IMKeyboardEvent& e) {
+    return OnStartScreenEnter(e, screen, nameField);
+  });
+  if (parts.options) {
+    ScreenBuilder options = optionsBuilder;
+    parts.options->ConnectClicked(
+        [this, options](const IMMouseEvent&) { return OpenScreen(options); });
+  }
+  return 0;
+}
+
+long IMAppShell::OnStartScreenEnter(const IMKeyboardEvent& e, IMDialogBase* screen,
+                                    IMEditBar* nameField) {
+  if (e.wParam == static_cast<uint32_t>(VK_RETURN)) ConfirmStartScreen(screen, nameField);
+  return 0;
+}
+
+void IMAppShell::ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField) {
+  // Read before the screen and its field go.
+  const std::u16string name = nameField->GetText();
+  OpenWorkbook(name);
+  SetPupilName(name);
+  BeginExercise();
+  screen->Close();
+}
+
+long IMAppShell::ShowEndScreen() {
+  const shell::EndScreenParts parts = shell::BuildEndScreen(
+      window, shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName}, workbook != nullptr);
+  IMDialogBase* screen = parts.screen;
+  // Without a workbook both stay grey and unconnected. The dialogs open in
+  // the screen, so that whatever ends it (Retry) takes them along rather
+  // than leaving them under the screens that follow.
+  if (workbook) {
+    parts.print->ConnectClicked(boost::bind(&IMAppShell::OpenPrintDialog, this, screen));
+    parts.saveAs->ConnectClicked(boost::bind(&IMAppShell::OpenSaveAsDialog, this, screen));
+  }
+  parts.retry->ConnectClicked([this, screen](const IMMouseEvent&) {
+    // The start screen first, so that no frame shows neither screen; and a
+    // new run begins with the first screen again, timed from its own start.
+    ShowStartScreen();
+    RewindSequence();
+    screen->Close();
+    return 0L;
+  });
+  parts.close->ConnectClicked(boost::bind(&IMControl::Close, window));
+  parts.exit->ConnectClicked(boost::bind(&IMControl::Close, window));
+  screen->ConnectKeyMessage(
+      boost::bind(&IMAppShell::OnEndScreenEnter, this, boost::placeholders::_1));
+  return 0;
+}
+
+void IMAppShell::ShowReward(IMDialogBase* screen) {
+  const shell::RewardParts reward =
+      shell::BuildReward(window, 137, 100, shell::ChoosePraise(std::rand()));
+  IMDialogBase* container = reward.container;
+  // There from the start, so that a pupil who does not wait for the
+  // cartoon can go on; the cartoon's end shows it again.
+  shell::Picture* exit = container->CreatePicture(770, 10, u"ExitButton", 901);
+  exit->SetRect(RECT{740, 10, 780, 50});
+  exit->ConnectClicked(TrackControl<IMMouseEvent>(
+      screen, [screen](const IMMouseEvent&) { return screen->Close(); }));
+  // The reward goes with the finished screen, however that closes: no
+  // reward is left under the end screen, and a cartoon still running stops.
+  screen->ConnectClosing(
+      TrackControl<IMEvent>(container, [container](const IMEvent&) { return container->Close(); }));
+  shell::PlayReward(reward, [exit] { exit->Show(); });
+}
+
+void IMAppShell::ShowRewardAt(int32_t x, int32_t y) {
+  const shell::RewardParts reward =
+      shell::BuildReward(window, x, y, shell::ChoosePraise(std::rand()));
+  IMDialogBase* container = reward.container;
+  // The screen current now: a later one is not this reward's to close.
+  auto screen = std::make_shared<shell::ControlRef<IMDialogBase>>();
+  *screen = currentScreen.Live();
+  shell::PlayReward(reward, [container, screen] {
+    container->Close();
+    if (IMDialogBase* current = screen->Live()) current->Close();
+  });
+}
+
+long IMAppShell::ShowInstruction(IMDialogBase* container) {
+  shell::ShowHelpPage(window, container);
+  return 0;
+}
+
+long IMAppShell::EndInstruction(IMDialogBase* container) {
+  // Esc or F12 before the instruction's own end: its closing has begun and
+  // cleared the flag. The closing speech would ask for the space bar over
+  // the next screen, and the pictures would go with the container at once.
+  if (!instructionRunning) return 0;
+  shell::ShowInstructionEnd(window, container);
+  // Only the first of the closers that see one key-down closes: the
+  // repeated instruction's any-key closer may have closed it already.
+  auto open = std::make_shared<shell::ControlRef<IMDialogBase>>();
+  *open = container;
+  window->ConnectKeyDown(
+      TrackControl<IMKeyboardEvent>(container, [this, open](const IMKeyboardEvent& e) {
+        IMDialogBase* live = open->Live();
+        if (e.wParam != static_cast<uint32_t>(VK_SPACE) || !live) return 0L;
+        live->Close();
+        instructionRunning = false;
+        return 0L;
+      }));
+  return 0;
+}

@@ -1,0 +1,186 @@
+#pragma once
+// IMAppShell, the shell every exercise of the series is built on. The
+// exercise's class derives from it through IMApp<T> (app/IMApp.h), which
+// adds only the one application object of type T.
+//
+// The shell owns the window, runs the sequence of screens (start screen,
+// instruction, the exercise's screens, reward, end screen), handles the
+// global keys (F1 repeats the instruction, F12 opens the exit prompt, Esc
+// skips the first instruction, Ctrl+I opens the credits), counts what goes
+// into the pupil's statistics and tears all of that down at the end.
+//
+// Screens are full-screen containers in the root window control that end by
+// being closed; the shell hears of their end through their Closing signal.
+// Everything runs on the window's thread, inside signal slots and timers.
+//
+// Sections: the object's life; the sequence of screens; the keys and the
+// exit prompt; statistics; the screens themselves; state.
+
+#include <boost/function.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/shared_connection_block.hpp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/ShellControlRef.h"
+#include "app/results/StatisticsWorkbook.h"
+#include "engine/gui/EditBar.h"
+#include "engine/gui/MainWindow.h"
+#include "engine/platform/print/PrinterDC.h"
+
+class IMAppShell {
+ public:
+  using ScreenBuilder = boost::function<void(IMDialogBase*)>;
+
+  // --- The object's life ------------------------------------------------
+  // Disconnects the repeated instruction's closer. Screens and controls
+  // belong to the tree, which TearDown deletes first.
+  virtual ~IMAppShell();
+  IMAppShell(const IMAppShell&) = delete;
+  IMAppShell& operator=(const IMAppShell&) = delete;
+
+  // --- The sequence of screens -----------------------------------------
+  // The exit prompt's Retry: removes the prompt; if a screen of the
+  // exercise has been opened since the start (or the last restart), closes
+  // it if it is still open (its Closing runs the sequencer, which may
+  // write the closing rows and open an end screen), rewinds the sequence
+  // and shows the start screen above whatever is there. 1 when only the
+  // prompt went, 0 otherwise.
+  virtual long Restart();
+  // Where the exercise registers its screens with RegisterScreen. Nothing
+  // here.
+  virtual void RegisterScreens() {}
+
+  void SetExerciseInfo(std::u16string number, std::u16string title, std::u16string description);
+  // Screens run in the order of their names. An empty name is ignored, and
+  // a name already registered keeps its first builder. The first screen
+  // registered becomes the next one to run.
+  void RegisterScreen(const std::u16string& name, const ScreenBuilder& builder);
+  // The sequencer, run when an instruction's or a screen's container
+  // closes: with a screen left, records the start time and opens it;
+  // with none left, records the closing rows and opens the end screen.
+  long RunNextScreen();
+  // The pupil confirmed the start screen: the first instruction, in a
+  // container of its own, which Esc closes; its closing runs the sequencer.
+  long BeginExercise();
+  long SetPupilName(const std::u16string& name);
+  // A full-screen container with the keyboard focus, built by `builder`.
+  long OpenScreen(const ScreenBuilder& builder);
+
+  // --- Keys and the exit prompt ----------------------------------------
+  // F1: the instruction again, over whatever is shown, unless one runs.
+  // The next key-down of any kind closes it. Counted in the statistics.
+  long OnHelpKey(const IMKeyboardEvent& e);
+  // F12 opens the exit prompt.
+  virtual long OnShellKey(const IMKeyboardEvent& e);
+  // Ctrl+I opens the credits over everything, with the pointer shown.
+  long OnCreditsKey(const IMKeyboardEvent& e);
+  // Opens the prompt unless it is open already.
+  long ShowExitPrompt();
+  long CloseExitPrompt();
+  // The end screen's key handler. Enter there does nothing: the run is
+  // over, and the sequencer would only write its closing rows again and
+  // open another end screen.
+  long OnEndScreenEnter(const IMKeyboardEvent& e);
+
+  // --- Statistics --------------------------------------------------------
+  // The pupil confirmed a name: the workbook of this exercise, opened for
+  // that pupil's sheet; nothing for an empty name. A workbook still open
+  // from an earlier run is written to its file and released first, so
+  // that every run's rows reach the file. The window's closing writes it.
+  void OpenWorkbook(const std::u16string& pupil);
+  // A row in the pupil's sheet, if there is a workbook.
+  void AddStatisticsRow(std::u16string_view caption, std::u16string_view value,
+                        std::u16string_view type);
+  // Writes the workbook to its own file or to `path`. false when there is
+  // no workbook or it could not be written (the workbook's debug line says
+  // why).
+  bool SaveStatistics();
+  bool SaveStatisticsAs(const std::u16string& path);
+  // The end screen's Print: with a workbook, the printer dialog over
+  // `screen`, whose Print button prints on the chosen printer and then
+  // closes it. The dialog belongs to `screen` and goes when it closes.
+  long OpenPrintDialog(IMDialogBase* screen);
+  // The end screen's Save As: with a workbook, the Save As dialog over
+  // `screen` showing the statistics file's path, whose button saves to the
+  // path in its field and then closes it. The dialog belongs to `screen`
+  // and goes when it closes.
+  long OpenSaveAsDialog(IMDialogBase* screen);
+  // The statistics under the exercise and the pupil, on `dc`, which is
+  // deleted afterwards; nothing without a workbook or a device context.
+  void PrintStatistics(std::unique_ptr<platform::PrinterDC> dc);
+
+  // --- The screens --------------------------------------------------------
+  virtual long ShowStartScreen();
+  virtual long ShowEndScreen();
+  // The reward over the finished screen `screen`: when the cartoon has
+  // played, an Exit picture closes `screen`.
+  virtual void ShowReward(IMDialogBase* screen);
+  // The reward with its cloud at (x, y), closing itself and the current
+  // screen when the cartoon ends.
+  virtual void ShowRewardAt(int32_t x, int32_t y);
+  // The body of an instruction in `container`: here the "Справка" page
+  // that closes itself after five seconds. Exercises show their own.
+  virtual long ShowInstruction(IMDialogBase* container);
+  // The end of an instruction in `container`, called once by the
+  // exercise's own instruction when its part is over: the closing speech,
+  // the keyboard and the mouse, and the flashing space bar; Space then
+  // closes the container. Nothing once the container is closing.
+  virtual long EndInstruction(IMDialogBase* container);
+
+  // The start screen's Enter (the key-down, character and key-up of one
+  // press all carry 13; the first confirms and closing the screen cuts
+  // the rest off).
+  long OnStartScreenEnter(const IMKeyboardEvent& e, IMDialogBase* screen, IMEditBar* nameField);
+
+  // --- State ------------------------------------------------------------
+  ScreenBuilder optionsBuilder;        // an options screen; none in this program
+  IMDialogBase* exitPrompt = nullptr;  // the open exit prompt
+  IMWindow* window = nullptr;          // the root of the control tree
+  std::u16string nextScreen;           // "" once every screen has run
+  std::map<std::u16string, ScreenBuilder> screens;
+  shell::ControlRef<IMDialogBase> currentScreen;  // the screen opened last
+  boost::signals2::connection helpKeyConnection;  // closer of a repeated instruction
+  std::unique_ptr<StatisticsWorkbook> workbook;   // the pupil's, or null
+  std::u16string windowTitle;
+  bool instructionRunning = false;
+  int32_t extraInstructionCalls = 0;
+  int64_t startTime = 0;  // seconds since 1970: the first screen's opening
+  std::u16string exerciseDescription;
+  std::u16string exerciseTitle;
+  std::u16string exerciseNumber;
+  std::u16string pupilName;
+
+ protected:
+  IMAppShell() = default;
+
+  // The first Instance of the application object: opens the window titled
+  // `title` (full screen unless `windowed`), connects the global keys, lets
+  // the exercise register its screens and seeds rand().
+  void Open(const std::u16string& title, bool windowed);
+  // The last Release: deletes the control tree (which stops the engine and
+  // closes the window), writes any statistics rows not yet in their file
+  // and releases the workbook.
+  void TearDown();
+
+ private:
+  // Start (or the start screen's Enter): the workbook, the name, the
+  // instruction, and the start screen goes.
+  void ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField);
+  // The next run begins with the first registered screen again.
+  void RewindSequence();
+  // An instruction container: while it is open F1 is ignored.
+  void WatchInstruction(IMDialogBase* container);
+
+  static inline bool creditsOpen = false;
+
+  // Holds back the repeated instruction's closer during the F1 press that
+  // opened it.
+  boost::signals2::shared_connection_block helpKeyBlock;
+  boost::signals2::connection saveOnClose;
+  // Rows added since the workbook was last written.
+  bool statisticsUnsaved = false;
+};
