@@ -78,7 +78,37 @@ class App : public IMApp<App> {
   // back and hands over to the shell's end of the instruction.
   void FinishInstruction();
 
-  // --- State ------------------------------------------------------------
+  // --- What the game holds, for its tests --------------------------------
+  // The game screen built last, or null.
+  IMDialogBase* GameScreen() const { return gameScreen; }
+  int SelectedPaint() const { return selectedPaint; }
+  // Which regions have taken a paint.
+  const std::array<bool, game::kRegionCount>& Coloured() const { return coloured; }
+  const std::array<IMPicture*, game::kRegionCount>& RegionPictures() const {
+    return regionPictures;
+  }
+  const std::array<IMPicture*, 3>& Overlays() const { return overlays; }
+  IMPicture* Brush() const { return brush; }
+  // The blink of the last refused paint while it shows, else null.
+  WrongPaintBlink* Blink() const { return wrongPaintBlink; }
+  // The warning started last, 0 before the first.
+  uint32_t WarningSound() const { return warningSound; }
+  // The container of the latest instruction.
+  IMDialogBase* InstructionScreen() const { return instructionScreen; }
+  // No instruction is waiting for its end.
+  bool IsInstructionFinished() const { return instructionFinished; }
+  // The hand on the mouse while an instruction runs, else null.
+  CursorMouse* InstructionGuide() const { return cursorMouse.get(); }
+
+ protected:
+  // For tests that try paints on a region again: it counts as uncoloured.
+  void ForgetColour(int region) { coloured[region] = false; }
+
+ private:
+  void CloseBlink();
+  void HideSystemCursor();
+  void ShowSystemCursor();
+
   int selectedPaint = game::kWhite;
   uint32_t brushColour = 0xFFFFFFFFu;
   std::array<bool, game::kRegionCount> coloured{};
@@ -87,15 +117,10 @@ class App : public IMApp<App> {
   std::array<IMPicture*, game::kRegionCount> regionPictures{};
   std::array<IMPicture*, 3> overlays{};
   IMPicture* brush = nullptr;
-  uint32_t warningSound = 0;  // the warning started last, 0 before the first
+  uint32_t warningSound = 0;                  // the warning started last, 0 before the first
   IMDialogBase* instructionScreen = nullptr;  // the container of the latest instruction
   bool instructionFinished = true;            // no instruction is waiting for its end
   std::unique_ptr<CursorMouse> cursorMouse;   // the guide while an instruction runs
-
- private:
-  void CloseBlink();
-  void HideSystemCursor();
-  void ShowSystemCursor();
 
   bool cursorHiddenByGame = false;
 };

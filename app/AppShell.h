@@ -14,7 +14,7 @@
 // Everything runs on the window's thread, inside signal slots and timers.
 //
 // Sections: the object's life; the sequence of screens; the keys and the
-// exit prompt; statistics; the screens themselves; state.
+// exit prompt; statistics; the screens themselves; what the shell holds.
 
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
@@ -136,7 +136,53 @@ class IMAppShell {
   // the rest off).
   long OnStartScreenEnter(const IMKeyboardEvent& e, IMDialogBase* screen, IMEditBar* nameField);
 
-  // --- State ------------------------------------------------------------
+  // --- What the shell holds, for the exercise and its tests ---------------
+  // The root of the control tree; null before Instance and after Release.
+  IMWindow* Window() const { return window; }
+  // An instruction (the first, or one repeated with F1) is open.
+  bool IsInstructionRunning() const { return instructionRunning; }
+  // F1 presses that showed the instruction again since the current screen
+  // opened.
+  int32_t ExtraInstructionCalls() const { return extraInstructionCalls; }
+  // The pupil's workbook, or null before a name is confirmed.
+  StatisticsWorkbook* Workbook() const { return workbook.get(); }
+  const std::u16string& PupilName() const { return pupilName; }
+  const std::u16string& ExerciseDescription() const { return exerciseDescription; }
+  // The open exit prompt, or null.
+  IMDialogBase* ExitPrompt() const { return exitPrompt; }
+  // The screen opened last while it is still open, else null.
+  IMDialogBase* CurrentScreen() const { return currentScreen.Live(); }
+  // The name of the screen the sequencer opens next; "" once every screen
+  // has run.
+  const std::u16string& NextScreen() const { return nextScreen; }
+
+ protected:
+  IMAppShell() = default;
+
+  // The first Instance of the application object: opens the window titled
+  // `title` (full screen unless `windowed`), connects the global keys, lets
+  // the exercise register its screens and seeds rand().
+  void Open(const std::u16string& title, bool windowed);
+  // The last Release: deletes the control tree (which stops the engine and
+  // closes the window), writes any statistics rows not yet in their file
+  // and releases the workbook.
+  void TearDown();
+
+  // For an exercise run without Instance, as the game's tests run it: the
+  // root the shell's screens and instruction ends go to, and the flag the
+  // shell's instruction containers keep.
+  void AttachWindow(IMWindow* root) { window = root; }
+  void SetInstructionRunning(bool running) { instructionRunning = running; }
+
+ private:
+  // Start (or the start screen's Enter): the workbook, the name, the
+  // instruction, and the start screen goes.
+  void ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField);
+  // The next run begins with the first registered screen again.
+  void RewindSequence();
+  // An instruction container: while it is open F1 is ignored.
+  void WatchInstruction(IMDialogBase* container);
+
   ScreenBuilder optionsBuilder;        // an options screen; none in this program
   IMDialogBase* exitPrompt = nullptr;  // the open exit prompt
   IMWindow* window = nullptr;          // the root of the control tree
@@ -153,27 +199,6 @@ class IMAppShell {
   std::u16string exerciseTitle;
   std::u16string exerciseNumber;
   std::u16string pupilName;
-
- protected:
-  IMAppShell() = default;
-
-  // The first Instance of the application object: opens the window titled
-  // `title` (full screen unless `windowed`), connects the global keys, lets
-  // the exercise register its screens and seeds rand().
-  void Open(const std::u16string& title, bool windowed);
-  // The last Release: deletes the control tree (which stops the engine and
-  // closes the window), writes any statistics rows not yet in their file
-  // and releases the workbook.
-  void TearDown();
-
- private:
-  // Start (or the start screen's Enter): the workbook, the name, the
-  // instruction, and the start screen goes.
-  void ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField);
-  // The next run begins with the first registered screen again.
-  void RewindSequence();
-  // An instruction container: while it is open F1 is ignored.
-  void WatchInstruction(IMDialogBase* container);
 
   static inline bool creditsOpen = false;
 

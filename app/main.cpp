@@ -16,7 +16,7 @@ int main() {
   }
   App* app = IMApp<App>::Instance(title, false);
   app->ShowStartScreen();
-  RunMessageLoop(app->window);
+  RunMessageLoop(app->Window());
   IMApp<App>::Release();
   return 0;
 }

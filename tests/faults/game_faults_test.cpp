@@ -40,11 +40,11 @@ class GameFaults : public GameFixture {
   // Paints the first `count` regions by clicks, each with its first paint.
   void PaintRegions(int count) {
     for (int k = 0; k < count; ++k) {
-      const std::optional<POINT> point = ClickablePoint(app.regionPictures[k]);
+      const std::optional<POINT> point = ClickablePoint(app.RegionPictures()[k]);
       ASSERT_TRUE(point) << "region " << k;
       ClickAt(WellPoint(kRegions[k].shades[0].paint));
       ClickAt(*point);
-      ASSERT_TRUE(app.coloured[k]) << "region " << k;
+      ASSERT_TRUE(app.Coloured()[k]) << "region " << k;
     }
   }
   // A reward cartoon over the picture, as the reward shows one, stepped
@@ -109,11 +109,11 @@ TEST_F(GameFaults, ADeviceLostMidGameComesBackWithTheWholeScreenVideoIncluded) {
   clock.AdvanceTicks(83334);
   Step();
   EXPECT_EQ(cartoon->GetFrame(), 8);
-  const std::optional<POINT> point = ClickablePoint(app.regionPictures[20]);
+  const std::optional<POINT> point = ClickablePoint(app.RegionPictures()[20]);
   ASSERT_TRUE(point);
   ClickAt(WellPoint(kRegions[20].shades[0].paint));
   ClickAt(*point);
-  EXPECT_TRUE(app.coloured[20]);
+  EXPECT_TRUE(app.Coloured()[20]);
 }
 
 TEST_F(GameFaults, VideoMemoryTooSmallForTheScreenStillShowsItWhole) {
@@ -134,7 +134,7 @@ TEST_F(GameFaults, VideoMemoryTooSmallForTheScreenStillShowsItWhole) {
 
   // The screen built again under the budget, and the same paints given.
   device->SetVideoMemoryBudget(2 * largest);
-  app.coloured = {};
+  for (int k = 0; k < game::kRegionCount; ++k) app.ForgetColour(k);
   OpenGameScreen();
   PaintRegions(6);
   MoveTo(400, 520);
@@ -162,17 +162,17 @@ TEST_F(SilentGame, WithoutASoundDeviceTheWholePictureCanBeColouredAndRefusalsBli
   OpenGameScreen();
   // A refused paint: the warning cannot play, the blink still comes and
   // goes with the time.
-  const std::optional<POINT> lamp = ClickablePoint(app.regionPictures[10]);
+  const std::optional<POINT> lamp = ClickablePoint(app.RegionPictures()[10]);
   ASSERT_TRUE(lamp);
   ClickAt(WellPoint(kBlue));
   ClickAt(*lamp);
-  EXPECT_FALSE(app.coloured[10]);
-  ASSERT_NE(app.wrongPaintBlink, nullptr);
-  for (int i = 0; i < 100 && app.wrongPaintBlink; ++i) {
+  EXPECT_FALSE(app.Coloured()[10]);
+  ASSERT_NE(app.Blink(), nullptr);
+  for (int i = 0; i < 100 && app.Blink(); ++i) {
     clock.Advance(100);
     Step();
   }
-  EXPECT_EQ(app.wrongPaintBlink, nullptr) << "the blink ended without its sound";
+  EXPECT_EQ(app.Blink(), nullptr) << "the blink ended without its sound";
 
   PaintRegions(kRegionCount);
   EXPECT_EQ(app.rewards, 1);

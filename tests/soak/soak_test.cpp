@@ -140,7 +140,7 @@ class Soak : public ProgramFixture {
     for (uint32_t handle = 0; handle < h.textureTable; ++handle) {
       h.liveTextures += engine.Entry(handle) != nullptr;
     }
-    h.timers = app->window->TimerCount();
+    h.timers = app->Window()->TimerCount();
     h.soundStreams = engine.LastSoundId();
     for (uint32_t id = 1; id <= h.soundStreams; ++id) {
       if (CSoundStream* s = engine.FindStream(id)) {
@@ -149,8 +149,8 @@ class Soak : public ProgramFixture {
       }
     }
     h.fonts = engine.FontCount();
-    ForEach(app->window, [&h](IMControl*) { ++h.controls; });
-    h.rootSlots = SlotsOf(*app->window);
+    ForEach(app->Window(), [&h](IMControl*) { ++h.controls; });
+    h.rootSlots = SlotsOf(*app->Window());
     SettlePlaybackThreads();
     h.playing = PlayingCount();
     h.openFiles = EntriesIn("/proc/self/fd");
@@ -164,24 +164,24 @@ class Soak : public ProgramFixture {
   void OneExercise(int run, const std::u16string& pupil) {
     ASSERT_TRUE(IsStartScreen(TopScreen())) << "run " << run;
     ConfirmName(pupil);
-    ASSERT_TRUE(app->instructionRunning) << "run " << run;
+    ASSERT_TRUE(app->IsInstructionRunning()) << "run " << run;
     // Skipped somewhere in its first 38 seconds: before the pointer shows,
     // in the middle of a glide, during a click, after the cloud's blink.
     Wait(int64_t{run} * 1900 % 39'000, 250);
     PressKey(VK_ESCAPE);
-    if (app->instructionRunning) PressKey(VK_SPACE);
-    ASSERT_EQ(TopScreen(), app->gameScreen) << "run " << run;
+    if (app->IsInstructionRunning()) PressKey(VK_SPACE);
+    ASSERT_EQ(TopScreen(), app->GameScreen()) << "run " << run;
     if (run % 3 == 1) {
       // The instruction again, left in a glide by any key.
       PressKey(VK_F1);
       Wait(20'750, 250);
       PressKey('Q');
-      EXPECT_FALSE(app->instructionRunning) << "run " << run;
+      EXPECT_FALSE(app->IsInstructionRunning()) << "run " << run;
     }
     if (run % 4 == 2) {
       PressKey(VK_F12);
-      ASSERT_NE(app->exitPrompt, nullptr) << "run " << run;
-      Click(FindButton(app->exitPrompt, u"CancelButton"));
+      ASSERT_NE(app->ExitPrompt(), nullptr) << "run " << run;
+      Click(FindButton(app->ExitPrompt(), u"CancelButton"));
     }
     PaintEverything();
     // The reward's cartoon played through, then its Exit.

@@ -13,9 +13,15 @@
 #include "tests/support/headless_program.h"
 
 // The game with the reward recorded instead of shown, and the end of the
-// instruction recorded before it is shown.
+// instruction recorded before it is shown. It runs without Instance, so the
+// tests give it its window and the instruction flag the shell would keep,
+// and may take a region's paint back to try another.
 class RecordingApp : public App {
  public:
+  using App::AttachWindow;
+  using App::ForgetColour;
+  using App::SetInstructionRunning;
+
   void ShowReward(IMDialogBase* screen) override {
     ++rewards;
     rewardScreen = screen;

@@ -39,19 +39,20 @@ TEST_F(PaintRules, EveryRegionTakesExactlyItsPaints) {
     for (int p = 0; p < kPaintCount; ++p) {
       const bool expected = std::string(kAccepted[k]).find(char('0' + p)) != std::string::npos;
       // Start each try from an uncoloured region and no blink.
-      if (app.wrongPaintBlink) {
-        app.wrongPaintBlink->Close();
+      if (app.Blink()) {
+        app.Blink()->Close();
         Step();
       }
-      app.coloured[k] = false;
-      const std::u16string before = ShownPicture(app.regionPictures[k]);
-      const uint32_t tintBefore = app.regionPictures[k]->colour;
+      app.ForgetColour(k);
+      const std::u16string before = ShownPicture(app.RegionPictures()[k]);
+      const uint32_t tintBefore = app.RegionPictures()[k]->colour;
       Paint(p, k);
-      EXPECT_EQ(app.coloured[k], expected) << "region " << k << " paint " << p;
-      EXPECT_EQ(app.wrongPaintBlink != nullptr, !expected) << "region " << k << " paint " << p;
+      EXPECT_EQ(app.Coloured()[k], expected) << "region " << k << " paint " << p;
+      EXPECT_EQ(app.Blink() != nullptr, !expected) << "region " << k << " paint " << p;
       if (!expected) {
-        EXPECT_EQ(ShownPicture(app.regionPictures[k]), before) << "region " << k << " paint " << p;
-        EXPECT_EQ(app.regionPictures[k]->colour, tintBefore) << "region " << k << " paint " << p;
+        EXPECT_EQ(ShownPicture(app.RegionPictures()[k]), before)
+            << "region " << k << " paint " << p;
+        EXPECT_EQ(app.RegionPictures()[k]->colour, tintBefore) << "region " << k << " paint " << p;
       }
     }
   }
@@ -78,13 +79,13 @@ TEST_F(PaintRules, AcceptedPaintsGiveTheirShadeAndPicture) {
   };
   for (const auto& c : cases) {
     Paint(c.paint, c.region);
-    EXPECT_EQ(ShownPicture(app.regionPictures[c.region]), Number(c.picture)) << c.region;
-    EXPECT_EQ(app.regionPictures[c.region]->colour, c.tint) << c.region;
+    EXPECT_EQ(ShownPicture(app.RegionPictures()[c.region]), Number(c.picture)) << c.region;
+    EXPECT_EQ(app.RegionPictures()[c.region]->colour, c.tint) << c.region;
   }
   // Green then brown on the meadow: the brown shade replaces the green.
   Paint(kBrown, 1);
-  EXPECT_EQ(app.regionPictures[1]->colour, 0xFF49270Cu);
-  EXPECT_TRUE(app.coloured[1]);
+  EXPECT_EQ(app.RegionPictures()[1]->colour, 0xFF49270Cu);
+  EXPECT_TRUE(app.Coloured()[1]);
 }
 
 TEST_F(PaintRules, WhiteIsTakenOnlyByItsRegions) {
@@ -94,37 +95,37 @@ TEST_F(PaintRules, WhiteIsTakenOnlyByItsRegions) {
   }
   EXPECT_THAT(takers, ::testing::ElementsAre(14, 20, 24, 25, 26, 30, 31, 32, 34));
   // The program starts with white: the cloud takes it, the sky does not.
-  EXPECT_EQ(app.selectedPaint, kWhite);
+  EXPECT_EQ(app.SelectedPaint(), kWhite);
   app.PaintRegion(14);
-  EXPECT_TRUE(app.coloured[14]);
+  EXPECT_TRUE(app.Coloured()[14]);
   app.PaintRegion(0);
-  EXPECT_FALSE(app.coloured[0]);
-  EXPECT_NE(app.wrongPaintBlink, nullptr);
+  EXPECT_FALSE(app.Coloured()[0]);
+  EXPECT_NE(app.Blink(), nullptr);
 }
 
 TEST_F(PaintRules, OverlaysComeWithTheirRegions) {
-  EXPECT_TRUE(app.overlays[kHouseWindows]->IsHidden());
-  EXPECT_TRUE(app.overlays[kCarWindows]->IsHidden());
-  EXPECT_TRUE(app.overlays[kBoyFace]->IsHidden());
+  EXPECT_TRUE(app.Overlays()[kHouseWindows]->IsHidden());
+  EXPECT_TRUE(app.Overlays()[kCarWindows]->IsHidden());
+  EXPECT_TRUE(app.Overlays()[kBoyFace]->IsHidden());
   Paint(kRed, 24);
-  EXPECT_FALSE(app.overlays[kHouseWindows]->IsHidden());
+  EXPECT_FALSE(app.Overlays()[kHouseWindows]->IsHidden());
   Paint(kRed, 30);
-  EXPECT_FALSE(app.overlays[kCarWindows]->IsHidden());
+  EXPECT_FALSE(app.Overlays()[kCarWindows]->IsHidden());
   Paint(kRed, 34);
-  EXPECT_FALSE(app.overlays[kBoyFace]->IsHidden());
+  EXPECT_FALSE(app.Overlays()[kBoyFace]->IsHidden());
 }
 
 TEST_F(PaintRules, RefusedPaintKeepsTheColourAndBlinksRedThenGoes) {
   Paint(kGreen, 1);
-  const uint32_t green = app.regionPictures[1]->colour;
+  const uint32_t green = app.RegionPictures()[1]->colour;
   Paint(kBlue, 1);
-  EXPECT_EQ(app.regionPictures[1]->colour, green);
-  EXPECT_TRUE(app.coloured[1]);
-  WrongPaintBlink* blink = app.wrongPaintBlink;
+  EXPECT_EQ(app.RegionPictures()[1]->colour, green);
+  EXPECT_TRUE(app.Coloured()[1]);
+  WrongPaintBlink* blink = app.Blink();
   ASSERT_NE(blink, nullptr);
   Step();  // the blink becomes live just above the region
   EXPECT_EQ(screen->GetLayer(blink), kRegions[1].layer + 1);
-  EXPECT_EQ(blink->GetRect(), app.regionPictures[1]->GetRect());
+  EXPECT_EQ(blink->GetRect(), app.RegionPictures()[1]->GetRect());
 
   // Tinted for 2/6 s, then plain and tinted by turns every 1/6 s.
   std::vector<uint32_t> looks;
@@ -132,23 +133,23 @@ TEST_F(PaintRules, RefusedPaintKeepsTheColourAndBlinksRedThenGoes) {
     looks.push_back(blink->colour);
     clock.Advance(167);
     Step();
-    if (!app.wrongPaintBlink) break;
+    if (!app.Blink()) break;
   }
   EXPECT_THAT(looks, ::testing::ElementsAre(kBlinkTint, kBlinkTint, kBlinkPlain, kBlinkTint,
                                             kBlinkPlain, kBlinkTint, kBlinkPlain));
   Step();
-  EXPECT_EQ(app.wrongPaintBlink, nullptr);  // gone one frame after its pass
+  EXPECT_EQ(app.Blink(), nullptr);  // gone one frame after its pass
 }
 
 TEST_F(PaintRules, SecondRefusalClosesTheFirstBlinkAndStopsTheFirstWarning) {
   Paint(kBlue, 18);
-  WrongPaintBlink* first = app.wrongPaintBlink;
-  const uint32_t warning = app.warningSound;
+  WrongPaintBlink* first = app.Blink();
+  const uint32_t warning = app.WarningSound();
   ASSERT_NE(warning, 0u);
   EXPECT_TRUE(engineInstance->IsPlaying(warning));
   Step();
   Paint(kBlue, 27);
-  ASSERT_NE(app.wrongPaintBlink, nullptr);
+  ASSERT_NE(app.Blink(), nullptr);
   Step();
   // The first blink left the screen; only the new one is there.
   int blinks = 0;
@@ -161,7 +162,7 @@ TEST_F(PaintRules, SecondRefusalClosesTheFirstBlinkAndStopsTheFirstWarning) {
   }
   EXPECT_FALSE(firstStillThere);
   EXPECT_EQ(blinks, 1);
-  EXPECT_EQ(app.warningSound, warning);  // one name, one id, started again
+  EXPECT_EQ(app.WarningSound(), warning);  // one name, one id, started again
   EXPECT_TRUE(engineInstance->IsPlaying(warning));
 }
 

@@ -15,16 +15,16 @@
 
 class InstructionFixture : public GameFixture {
  protected:
-  InstructionFixture() { app.window = root; }
+  InstructionFixture() { app.AttachWindow(root); }
 
   // A full-screen container on the root, as the shell opens one, with the
   // instruction started in it; the demonstration's clock starts now. The
   // container's closing clears the running flag, as the shell's does.
   IMDialogBase* OpenInstruction() {
     auto* container = new IMDialogBase(root);
-    app.instructionRunning = true;
+    app.SetInstructionRunning(true);
     container->ConnectClosing([this](const IMEvent&) {
-      app.instructionRunning = false;
+      app.SetInstructionRunning(false);
       return 0L;
     });
     start = clock.Milliseconds();

@@ -42,14 +42,14 @@ TEST_F(InstructionInProgram, TheFirstRunsToItsEndAndSpaceOpensTheGame) {
   ConfirmName(u"Ваня");
   IMDialogBase* instruction = TopScreen();
   ASSERT_NE(instruction, nullptr);
-  EXPECT_EQ(app->instructionScreen, instruction);
+  EXPECT_EQ(app->InstructionScreen(), instruction);
   Run(10000);
   PressKey(VK_SPACE);  // before the end Space does nothing
   EXPECT_EQ(TopScreen(), instruction);
-  EXPECT_EQ(app->gameScreen, nullptr);
+  EXPECT_EQ(app->GameScreen(), nullptr);
 
   Run(28600);
-  EXPECT_TRUE(app->instructionFinished);
+  EXPECT_TRUE(app->IsInstructionFinished());
   EXPECT_TRUE(HoldsPicture(instruction, u"KEYBOARDPIC"));
   EXPECT_TRUE(HoldsPicture(instruction, u"MOUSE"));
   EXPECT_TRUE(HoldsPicture(instruction, u"KEYSPACE"));
@@ -57,13 +57,13 @@ TEST_F(InstructionInProgram, TheFirstRunsToItsEndAndSpaceOpensTheGame) {
   EXPECT_EQ(TopScreen(), instruction);
 
   PressKey(VK_SPACE);
-  ASSERT_NE(app->gameScreen, nullptr);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
-  EXPECT_FALSE(app->instructionRunning);
+  ASSERT_NE(app->GameScreen(), nullptr);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
+  EXPECT_FALSE(app->IsInstructionRunning());
   EXPECT_FALSE(engineInstance->IsPlaying(Sound(u"ENDHELPSOUND")));
   Step();
   // The game screen runs on no timer: none of the instruction's is left.
-  EXPECT_EQ(app->window->TimerCount(), 0u);
+  EXPECT_EQ(app->Window()->TimerCount(), 0u);
 }
 
 TEST_F(InstructionInProgram, EscInTheMiddleOpensTheGameWithoutTheClosingSpeech) {
@@ -72,15 +72,15 @@ TEST_F(InstructionInProgram, EscInTheMiddleOpensTheGameWithoutTheClosingSpeech) 
   IMDialogBase* instruction = TopScreen();
   Run(10000);
   PressKey(VK_ESCAPE);
-  ASSERT_NE(app->gameScreen, nullptr);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
-  EXPECT_TRUE(app->instructionFinished);
-  EXPECT_EQ(app->cursorMouse, nullptr);
+  ASSERT_NE(app->GameScreen(), nullptr);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
+  EXPECT_TRUE(app->IsInstructionFinished());
+  EXPECT_EQ(app->InstructionGuide(), nullptr);
   EXPECT_FALSE(engineInstance->IsPlaying(Sound(u"201")));
   EXPECT_FALSE(engineInstance->IsPlaying(Sound(u"ENDHELPSOUND")));
   Run(40000);
-  EXPECT_EQ(app->window->TimerCount(), 0u);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_EQ(app->Window()->TimerCount(), 0u);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
   EXPECT_EQ(Screens().size(), 1u);
   (void)instruction;
 }
@@ -90,14 +90,14 @@ TEST_F(InstructionInProgram, ARepeatedOneOverTheGameIsClosedBySpaceOnce) {
   ConfirmName(u"Ваня");
   Run(1000);
   PressKey(VK_ESCAPE);
-  IMDialogBase* game = app->gameScreen;
+  IMDialogBase* game = app->GameScreen();
   ASSERT_NE(game, nullptr);
-  const size_t timers = app->window->TimerCount();
+  const size_t timers = app->Window()->TimerCount();
 
   PressKey(VK_F1);
   IMDialogBase* repeated = TopScreen();
   ASSERT_NE(repeated, game);
-  EXPECT_EQ(app->instructionScreen, repeated);
+  EXPECT_EQ(app->InstructionScreen(), repeated);
   Run(38600);
   EXPECT_TRUE(HoldsPicture(repeated, u"KEYBOARDPIC"));
   EXPECT_TRUE(HoldsPicture(repeated, u"176"));
@@ -105,10 +105,10 @@ TEST_F(InstructionInProgram, ARepeatedOneOverTheGameIsClosedBySpaceOnce) {
   // Space reaches the any-key closer and the Space closer: one close.
   PressKey(VK_SPACE);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{game});
-  EXPECT_FALSE(app->instructionRunning);
-  EXPECT_EQ(app->extraInstructionCalls, 1);
+  EXPECT_FALSE(app->IsInstructionRunning());
+  EXPECT_EQ(app->ExtraInstructionCalls(), 1);
   Step();
-  EXPECT_EQ(app->window->TimerCount(), timers);
+  EXPECT_EQ(app->Window()->TimerCount(), timers);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class Instruction : public InstructionFixture {
     CountPlays(click, &clicks);
   }
 
-  CursorMouse* Guide() const { return app.cursorMouse.get(); }
+  CursorMouse* Guide() const { return app.InstructionGuide(); }
   POINT TopLeft(IMControl* c) const { return POINT{c->GetRect().left, c->GetRect().top}; }
   // At the end of a glide: the glide's sum of fractional steps may fall a
   // pixel short; the next step places the picture exactly.
@@ -150,17 +150,17 @@ TEST_F(Instruction, TheDemonstrationRunsStepByStepOnTheSpeechsTimeline) {
 
   // Yellow on the cloud: the warning and the red blink.
   RunTo(37933);
-  EXPECT_EQ(app.wrongPaintBlink, nullptr);
+  EXPECT_EQ(app.Blink(), nullptr);
   RunTo(37934);
   EXPECT_EQ(TopLeft(guide->cursorPicture), (POINT{302, 65}));
   EXPECT_EQ(TopLeft(guide->mousePicture), (POINT{342, 65}));
-  ASSERT_NE(app.wrongPaintBlink, nullptr);
-  EXPECT_EQ(app.wrongPaintBlink->GetParent(), d);
-  EXPECT_EQ(d->GetLayer(app.wrongPaintBlink), 2);
-  EXPECT_EQ(app.wrongPaintBlink->GetRect(), kCloudRect);
-  EXPECT_EQ(ShownPicture(app.wrongPaintBlink), u"131");
-  EXPECT_EQ(app.wrongPaintBlink->colour, kBlinkTint);
-  EXPECT_TRUE(engineInstance->IsPlaying(app.warningSound));
+  ASSERT_NE(app.Blink(), nullptr);
+  EXPECT_EQ(app.Blink()->GetParent(), d);
+  EXPECT_EQ(d->GetLayer(app.Blink()), 2);
+  EXPECT_EQ(app.Blink()->GetRect(), kCloudRect);
+  EXPECT_EQ(ShownPicture(app.Blink()), u"131");
+  EXPECT_EQ(app.Blink()->colour, kBlinkTint);
+  EXPECT_TRUE(engineInstance->IsPlaying(app.WarningSound()));
   EXPECT_EQ(app.instructionEnds, 0);
 
   // The speech ends: the guide goes, the pointer comes back and the end of
@@ -229,7 +229,7 @@ TEST_F(Instruction, AtItsEndTheSpaceBarFlashesUntilSpaceClosesTheContainer) {
   PressKey('A');
   EXPECT_TRUE(IsLiveChildOfRoot(d));
   PressKey(VK_SPACE);
-  EXPECT_FALSE(app.instructionRunning);
+  EXPECT_FALSE(app.IsInstructionRunning());
   RunTo(ended + 3100);
   EXPECT_FALSE(IsLiveChildOfRoot(d));
 }
@@ -276,7 +276,7 @@ TEST_F(Instruction, EscAtTenSecondsStopsEverythingAndHandsOverOnce) {
   EXPECT_EQ(app.instructionEnds, 1);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(closingPlays, 0);
-  EXPECT_EQ(app.wrongPaintBlink, nullptr);
+  EXPECT_EQ(app.Blink(), nullptr);
   EXPECT_EQ(window->CursorDisplayCount(), cursorBefore);
 }
 
@@ -291,18 +291,18 @@ TEST_F(Instruction, RepeatedOverTheGameItLeavesTheGamesColoursAlone) {
   std::array<std::u16string, kRegionCount> pictures;
   std::array<uint32_t, kRegionCount> tints{};
   for (int k = 0; k < kRegionCount; ++k) {
-    pictures[k] = ShownPicture(app.regionPictures[k]);
-    tints[k] = app.regionPictures[k]->colour;
+    pictures[k] = ShownPicture(app.RegionPictures()[k]);
+    tints[k] = app.RegionPictures()[k]->colour;
   }
-  const auto coloured = app.coloured;
+  const auto coloured = app.Coloured();
   const int32_t cursorBefore = window->CursorDisplayCount();
 
   // The repeated instruction lies over the game screen, closed by any key.
   IMDialogBase* f = OpenInstruction();
   CloseOnKey(f, 0);
   RunTo(38000);
-  ASSERT_NE(app.wrongPaintBlink, nullptr);
-  EXPECT_EQ(app.wrongPaintBlink->GetParent(), f);
+  ASSERT_NE(app.Blink(), nullptr);
+  EXPECT_EQ(app.Blink()->GetParent(), f);
   EXPECT_TRUE(Holds(f, u"176"));
   EXPECT_FALSE(Holds(screen, u"176"));
   RunTo(38600);
@@ -317,11 +317,11 @@ TEST_F(Instruction, RepeatedOverTheGameItLeavesTheGamesColoursAlone) {
   EXPECT_TRUE(IsLiveChildOfRoot(screen));
   EXPECT_EQ(app.instructionEnds, 1);
   for (int k = 0; k < kRegionCount; ++k) {
-    EXPECT_EQ(ShownPicture(app.regionPictures[k]), pictures[k]) << "region " << k;
-    EXPECT_EQ(app.regionPictures[k]->colour, tints[k]) << "region " << k;
+    EXPECT_EQ(ShownPicture(app.RegionPictures()[k]), pictures[k]) << "region " << k;
+    EXPECT_EQ(app.RegionPictures()[k]->colour, tints[k]) << "region " << k;
   }
-  EXPECT_EQ(app.coloured, coloured);
-  EXPECT_EQ(app.selectedPaint, kRed);
+  EXPECT_EQ(app.Coloured(), coloured);
+  EXPECT_EQ(app.SelectedPaint(), kRed);
   EXPECT_EQ(window->CursorDisplayCount(), cursorBefore);
 }
 
@@ -348,7 +348,7 @@ TEST_F(Instruction, WithoutASoundDeviceTheDemonstrationRunsAndTheCloseEndsIt) {
   delete root;
   audio->SetDeviceAvailable(false);
   root = CreateMainWindow(u"Игра «Пестрель»", std::nullopt, false);
-  app.window = root;
+  app.AttachWindow(root);
   Step();
   ASSERT_FALSE(engineInstance->HasSoundDevice());
   const int32_t cursorBefore = window->CursorDisplayCount();
@@ -360,8 +360,8 @@ TEST_F(Instruction, WithoutASoundDeviceTheDemonstrationRunsAndTheCloseEndsIt) {
   EXPECT_FALSE(Holds(d, u"213"));
   EXPECT_FALSE(Holds(d, u"212"));
   EXPECT_TRUE(Holds(d, u"176"));
-  ASSERT_NE(app.wrongPaintBlink, nullptr);
-  EXPECT_EQ(app.wrongPaintBlink->GetParent(), d);
+  ASSERT_NE(app.Blink(), nullptr);
+  EXPECT_EQ(app.Blink()->GetParent(), d);
   // No speech, so no end of it: the instruction waits for its container.
   RunTo(45000);
   EXPECT_EQ(app.instructionEnds, 0);

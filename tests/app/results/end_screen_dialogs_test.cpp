@@ -35,8 +35,8 @@ class EndScreenDialogs : public ProgramFixture {
   IMDialogBase* RunFromTheStartScreen(const std::u16string& pupil) {
     ConfirmName(pupil);
     PressKey(VK_ESCAPE);
-    EXPECT_NE(app->gameScreen, nullptr);
-    if (app->gameScreen) app->gameScreen->Close();
+    EXPECT_NE(app->GameScreen(), nullptr);
+    if (app->GameScreen()) app->GameScreen()->Close();
     Step();
     IMDialogBase* end = TopScreen();
     EXPECT_TRUE(end && IsEndScreen(end));
@@ -45,7 +45,7 @@ class EndScreenDialogs : public ProgramFixture {
   // The open dialog of kind D, wherever it lies in the tree.
   template <class D>
   D* OpenDialog() const {
-    return FindFirst<D>(app->window);
+    return FindFirst<D>(app->Window());
   }
   void AddPrinter(const std::u16string& name) {
     spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
@@ -139,7 +139,7 @@ TEST_F(EndScreenDialogs, RetryTakesAnOpenDialogAwayWithTheEndScreen) {
     // The keyboard reaches the new start screen, and the run goes on.
     end = RunFromTheStartScreen(u"Оля");
     ASSERT_NE(end, nullptr);
-    EXPECT_EQ(app->pupilName, u"Оля");
+    EXPECT_EQ(app->PupilName(), u"Оля");
   }
 }
 

@@ -51,11 +51,11 @@ class EarlyInput : public ProgramFixture {
     Start();
     ConfirmName(u"Ваня");
     PressKey(VK_ESCAPE);
-    ASSERT_EQ(TopScreen(), app->gameScreen);
+    ASSERT_EQ(TopScreen(), app->GameScreen());
   }
   IMDialogBase* ReachTheEndScreen() {
     ReachTheGame();
-    app->gameScreen->Close();
+    app->GameScreen()->Close();
     Step();
     EXPECT_TRUE(IsEndScreen(TopScreen()));
     return TopScreen();
@@ -78,11 +78,11 @@ TEST_F(EarlyInput, KeysPressedWhileTheProgramStartsReachTheStartScreen) {
   Step();
   Wait(200);
   EXPECT_FALSE(quit);
-  EXPECT_EQ(app->pupilName, u"a");
+  EXPECT_EQ(app->PupilName(), u"a");
   ASSERT_EQ(Screens().size(), 1u);
   EXPECT_FALSE(IsStartScreen(TopScreen()));
-  EXPECT_TRUE(app->instructionRunning);
-  ASSERT_NE(app->workbook, nullptr);
+  EXPECT_TRUE(app->IsInstructionRunning());
+  ASSERT_NE(app->Workbook(), nullptr);
 }
 
 TEST_F(EarlyInput, TheNameTypedAndEscPressedInOnePassReachTheGame) {
@@ -91,9 +91,9 @@ TEST_F(EarlyInput, TheNameTypedAndEscPressedInOnePassReachTheGame) {
   QueueKey(VK_RETURN, u'\r');
   QueueKey(VK_ESCAPE, 0x1B);
   Step();
-  EXPECT_EQ(app->pupilName, u"Оля");
+  EXPECT_EQ(app->PupilName(), u"Оля");
   ASSERT_EQ(Screens().size(), 1u);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
 }
 
 TEST_F(EarlyInput, TheKeyAfterF1ClosesTheInstructionItOpenedInTheSamePass) {
@@ -101,9 +101,9 @@ TEST_F(EarlyInput, TheKeyAfterF1ClosesTheInstructionItOpenedInTheSamePass) {
   QueueKey(VK_F1);
   QueueKey(VK_SPACE, u' ');
   Step();
-  EXPECT_EQ(app->extraInstructionCalls, 1);
-  EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{app->gameScreen});
-  EXPECT_FALSE(app->instructionRunning);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 1);
+  EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{app->GameScreen()});
+  EXPECT_FALSE(app->IsInstructionRunning());
 }
 
 TEST_F(EarlyInput, F12AndCtrlIInOnePassOpenThePromptAndTheCreditsOnce) {
@@ -161,9 +161,9 @@ TEST_F(EarlyInput, ANameTypedAsRetryOpensTheStartScreenStartsTheNextRun) {
   QueueText(u"Петя");
   QueueKey(VK_RETURN, u'\r');
   Step();
-  EXPECT_EQ(app->pupilName, u"Петя");
+  EXPECT_EQ(app->PupilName(), u"Петя");
   EXPECT_EQ(CountScreens(IsStartScreen), 0);
-  EXPECT_TRUE(app->instructionRunning);
+  EXPECT_TRUE(app->IsInstructionRunning());
 }
 
 }  // namespace

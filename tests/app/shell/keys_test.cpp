@@ -17,7 +17,7 @@ class Keys : public ProgramFixture {
     Start();
     ConfirmName(u"Ваня");
     PressKey(VK_ESCAPE);
-    ASSERT_EQ(TopScreen(), app->gameScreen);
+    ASSERT_EQ(TopScreen(), app->GameScreen());
   }
   IMDialogBase* Prompt() const {
     const auto prompts = RootLayer(shell::kExitPromptLayer);
@@ -36,9 +36,9 @@ TEST_F(Keys, EnterConfirmsTheStartScreenOnceForItsThreeMessages) {
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_NE(screens[0], start);
   EXPECT_FALSE(IsStartScreen(screens[0]));
-  EXPECT_TRUE(app->instructionRunning);
+  EXPECT_TRUE(app->IsInstructionRunning());
   // The Enter key's character did not reach any field.
-  EXPECT_EQ(app->pupilName, u"Ваня");
+  EXPECT_EQ(app->PupilName(), u"Ваня");
 }
 
 TEST_F(Keys, TheStartButtonConfirmsLikeEnter) {
@@ -47,8 +47,8 @@ TEST_F(Keys, TheStartButtonConfirmsLikeEnter) {
   Click(FindButton(TopScreen(), u"StartPopStartButton"));
   ASSERT_EQ(Screens().size(), 1u);
   EXPECT_FALSE(IsStartScreen(TopScreen()));
-  EXPECT_EQ(app->pupilName, u"Оля");
-  ASSERT_NE(app->workbook, nullptr);
+  EXPECT_EQ(app->PupilName(), u"Оля");
+  ASSERT_NE(app->Workbook(), nullptr);
 }
 
 TEST_F(Keys, F1DuringTheFirstInstructionIsIgnoredAndNotCounted) {
@@ -57,27 +57,27 @@ TEST_F(Keys, F1DuringTheFirstInstructionIsIgnoredAndNotCounted) {
   IMDialogBase* instruction = TopScreen();
   PressKey(VK_F1);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{instruction});
-  EXPECT_EQ(app->extraInstructionCalls, 0);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 0);
   // Space does nothing before the instruction has ended; Esc closes it.
   PressKey(VK_ESCAPE);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
 }
 
 TEST_F(Keys, F1OverTheGameOpensTheInstructionThatTheNextKeyCloses) {
   ReachTheGame();
-  IMDialogBase* game = app->gameScreen;
+  IMDialogBase* game = app->GameScreen();
   PressKey(VK_F1);
   // The F1 press itself did not close it.
   ASSERT_EQ(Screens().size(), 2u);
   EXPECT_EQ(Screens()[0], game);
-  EXPECT_EQ(app->extraInstructionCalls, 1);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 1);
   // F1 again is the next key: it closes rather than opens.
   PressKey(VK_F1);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{game});
-  EXPECT_EQ(app->extraInstructionCalls, 1);
-  EXPECT_FALSE(app->instructionRunning);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 1);
+  EXPECT_FALSE(app->IsInstructionRunning());
   PressKey(VK_F1);
-  EXPECT_EQ(app->extraInstructionCalls, 2);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 2);
 }
 
 TEST_F(Keys, F12TwiceOpensOnePromptAndCancelLeavesTheScreenAsItWas) {
@@ -89,8 +89,8 @@ TEST_F(Keys, F12TwiceOpensOnePromptAndCancelLeavesTheScreenAsItWas) {
   ExpectScreen("shell-exit-prompt.png");
   Click(FindButton(Prompt(), u"CancelButton"));
   EXPECT_TRUE(RootLayer(shell::kExitPromptLayer).empty());
-  EXPECT_EQ(app->exitPrompt, nullptr);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_EQ(app->ExitPrompt(), nullptr);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
   // Park the pointer where it was, off the window, for an equal frame.
   MoveTo(POINT{-100, -100});
   EXPECT_TRUE(Frame() == before);
@@ -116,7 +116,7 @@ TEST_F(Keys, RetryDuringTheFirstInstructionOnlyRemovesThePrompt) {
   Click(FindButton(Prompt(), u"RetryButton"));
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{instruction});
   PressKey(VK_ESCAPE);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
 }
 
 TEST_F(Keys, RetryDuringTheGameWritesTheClosingRowsAndStartsOverAboveTheEndScreen) {
@@ -128,7 +128,7 @@ TEST_F(Keys, RetryDuringTheGameWritesTheClosingRowsAndStartsOverAboveTheEndScree
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_TRUE(IsEndScreen(screens[0]));
   EXPECT_TRUE(IsStartScreen(screens[1]));
-  const auto rows = app->workbook->Rows();
+  const auto rows = app->Workbook()->Rows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1].front(), results::kExtraInstructionCallsCaption);
   EXPECT_EQ(rows[2].back(), u"12");
@@ -137,8 +137,8 @@ TEST_F(Keys, RetryDuringTheGameWritesTheClosingRowsAndStartsOverAboveTheEndScree
   // Confirming the new start screen runs the instruction and a new game.
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
-  EXPECT_FALSE(IsEndScreen(app->gameScreen));
+  EXPECT_EQ(TopScreen(), app->GameScreen());
+  EXPECT_FALSE(IsEndScreen(app->GameScreen()));
 }
 
 TEST_F(Keys, RetryOnTheEndScreensPromptStartsOverEvenThoughTheGameHasGone) {
@@ -153,7 +153,7 @@ TEST_F(Keys, RetryOnTheEndScreensPromptStartsOverEvenThoughTheGameHasGone) {
   EXPECT_TRUE(IsEndScreen(screens[0]));
   EXPECT_TRUE(IsStartScreen(screens[1]));
   // No second set of closing rows.
-  EXPECT_EQ(app->workbook->Rows().size(), 4u);
+  EXPECT_EQ(app->Workbook()->Rows().size(), 4u);
 }
 
 TEST_F(Keys, CloseInThePromptEndsTheProgram) {

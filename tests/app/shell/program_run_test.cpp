@@ -27,31 +27,32 @@ TEST_F(ProgramRun, FromTheStartScreenToTheStatisticsFile) {
   PressKey('A');
 
   ConfirmName(u"Ваня");
-  ASSERT_NE(app->workbook, nullptr);
-  EXPECT_EQ(app->pupilName, u"Ваня");
-  EXPECT_TRUE(app->instructionRunning);
+  ASSERT_NE(app->Workbook(), nullptr);
+  EXPECT_EQ(app->PupilName(), u"Ваня");
+  EXPECT_TRUE(app->IsInstructionRunning());
   // The instruction, skipped with Esc, leads to the game screen.
   Wait(1000);
   PressKey(VK_ESCAPE);
-  EXPECT_FALSE(app->instructionRunning);
-  ASSERT_NE(app->gameScreen, nullptr);
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_FALSE(app->IsInstructionRunning());
+  ASSERT_NE(app->GameScreen(), nullptr);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
   const int64_t gameOpened = platform::CurrentTime();
-  EXPECT_EQ(app->extraInstructionCalls, 0);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 0);
 
   // F1 three times during the game, each repeated instruction closed with
   // a key; then 75 seconds of colouring.
   for (int i = 0; i < 3; ++i) {
     PressKey(VK_F1);
-    EXPECT_TRUE(app->instructionRunning);
+    EXPECT_TRUE(app->IsInstructionRunning());
     Wait(500);
     PressKey(VK_SPACE);
-    EXPECT_FALSE(app->instructionRunning);
+    EXPECT_FALSE(app->IsInstructionRunning());
   }
-  EXPECT_EQ(app->extraInstructionCalls, 3);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 3);
   Wait(75'000, 500);
   PaintEverything();
-  ASSERT_TRUE(std::all_of(app->coloured.begin(), app->coloured.end(), [](bool b) { return b; }));
+  ASSERT_TRUE(
+      std::all_of(app->Coloured().begin(), app->Coloured().end(), [](bool b) { return b; }));
 
   // The reward: cloud and cartoon over the finished picture.
   const auto rewards = Screens();
@@ -97,9 +98,9 @@ TEST_F(ProgramRun, FromTheStartScreenToTheStatisticsFile) {
 TEST_F(ProgramRun, AnEmptyNameRunsWithoutStatisticsAndGreysPrintAndSaveAs) {
   Start();
   PressEnter();
-  EXPECT_EQ(app->workbook, nullptr);
+  EXPECT_EQ(app->Workbook(), nullptr);
   PressKey(VK_ESCAPE);
-  ASSERT_NE(app->gameScreen, nullptr);
+  ASSERT_NE(app->GameScreen(), nullptr);
   PaintEverything();
   ClickAt(POINT{760, 30});
   IMDialogBase* end = TopScreen();
@@ -143,11 +144,11 @@ TEST_F(ProgramRun, RetryOnTheEndScreenRunsTheGameAgainTimedFromItsOwnStart) {
   ConfirmName(u"Оля");
   PressKey(VK_ESCAPE);
   // The game again, not straight the end screen.
-  EXPECT_EQ(TopScreen(), app->gameScreen);
+  EXPECT_EQ(TopScreen(), app->GameScreen());
   const int64_t secondStart = platform::CurrentTime();
   Wait(20'000, 1000);
   PressKey(VK_F12);
-  Click(FindButton(app->exitPrompt, u"CloseButton"));
+  Click(FindButton(app->ExitPrompt(), u"CloseButton"));
   EXPECT_TRUE(quit);
   Finish();
 
@@ -167,11 +168,11 @@ TEST_F(ProgramRun, EnterOnTheEndScreenDoesNothing) {
   IMDialogBase* end = TopScreen();
   ASSERT_TRUE(IsEndScreen(end));
   Click(end);  // the end screen takes the keys only once clicked
-  const auto rowsBefore = app->workbook->Rows();
+  const auto rowsBefore = app->Workbook()->Rows();
   PressEnter();
   PressEnter();
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
-  EXPECT_EQ(app->workbook->Rows(), rowsBefore);
+  EXPECT_EQ(app->Workbook()->Rows(), rowsBefore);
 }
 
 TEST_F(ProgramRun, ClosingTheWindowThroughTheSystemWritesTheStatisticsToo) {

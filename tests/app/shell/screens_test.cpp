@@ -46,11 +46,11 @@ TEST_F(StartScreen, ShowsTheExerciseAndTakesTheNameWithTheFocus) {
   EXPECT_EQ(FindText(start, u"Игра «Пестрель»")->GetPosition(), (POINT{135, 152}));
   EXPECT_EQ(FindText(start, u"- выход")->GetPosition(), (POINT{600, 520}));
   EXPECT_EQ(FindText(start, u"- выход")->height, 16);
-  shell::TextPicture* description = FindText(start, app->exerciseDescription);
+  shell::TextPicture* description = FindText(start, app->ExerciseDescription());
   ASSERT_NE(description, nullptr);
-  EXPECT_EQ(app->exerciseDescription.size(), 830u);
-  EXPECT_EQ(app->exerciseDescription.substr(0, 4), u"   Н");
-  EXPECT_NE(app->exerciseDescription.find(u"синими.  Работу"), std::u16string::npos);
+  EXPECT_EQ(app->ExerciseDescription().size(), 830u);
+  EXPECT_EQ(app->ExerciseDescription().substr(0, 4), u"   Н");
+  EXPECT_NE(app->ExerciseDescription().find(u"синими.  Работу"), std::u16string::npos);
   EXPECT_EQ(ScreenRect(description).left, 119);
   EXPECT_EQ(ScreenRect(description).top, 187);
 
@@ -78,8 +78,8 @@ TEST_F(StartScreen, TheNameFieldKeepsTheKeysWhateverIsClicked) {
   }
   EXPECT_EQ(name->GetText(), u"аааа");
   PressEnter();
-  EXPECT_EQ(app->pupilName, u"аааа");
-  ASSERT_NE(app->workbook, nullptr);
+  EXPECT_EQ(app->PupilName(), u"аааа");
+  ASSERT_NE(app->Workbook(), nullptr);
 }
 
 TEST_F(StartScreen, ExitEndsTheProgram) {
@@ -90,8 +90,8 @@ TEST_F(StartScreen, ExitEndsTheProgram) {
 
 TEST_F(StartScreen, TheScrollBarShowsOnlyForATextTallerThanTheBox) {
   Start();
-  const shell::StartScreenParts parts = shell::BuildStartScreen(
-      app->window, shell::ExerciseTexts{u"1", u"t", u"d"}, false);
+  const shell::StartScreenParts parts =
+      shell::BuildStartScreen(app->Window(), shell::ExerciseTexts{u"1", u"t", u"d"}, false);
   Step();
   const shell::DescriptionBox& box = parts.description;
   struct Case {
@@ -119,9 +119,9 @@ TEST_F(StartScreen, ALongDescriptionScrollsToItsEndAndAShortOneDoesNot) {
   std::u16string longText;
   for (int i = 0; i < 30; ++i) longText += sentence;
   const shell::StartScreenParts longOne =
-      shell::BuildStartScreen(app->window, shell::ExerciseTexts{u"1", u"t", longText}, false);
+      shell::BuildStartScreen(app->Window(), shell::ExerciseTexts{u"1", u"t", longText}, false);
   const shell::StartScreenParts shortOne =
-      shell::BuildStartScreen(app->window, shell::ExerciseTexts{u"1", u"t", sentence}, false);
+      shell::BuildStartScreen(app->Window(), shell::ExerciseTexts{u"1", u"t", sentence}, false);
   Step();
   EXPECT_TRUE(shortOne.description.scrollBar->IsHidden());
   ASSERT_FALSE(longOne.description.scrollBar->IsHidden());
@@ -138,7 +138,7 @@ TEST_F(StartScreen, TheProgramsOwnDescriptionFitsOrScrollsAsItsHeightSays) {
   IMDialogBase* start = TopScreen();
   IMScroll* bar = FindFirst<IMScroll>(start);
   ASSERT_NE(bar, nullptr);
-  shell::TextPicture* description = FindText(start, app->exerciseDescription);
+  shell::TextPicture* description = FindText(start, app->ExerciseDescription());
   EXPECT_EQ(bar->IsHidden(), description->GetHeight() <= 236) << description->GetHeight();
   // Every line of it lies within the box's width.
   EXPECT_LE(description->GetRect().right, 593);
@@ -194,7 +194,7 @@ TEST_F(Reward, TheCartoonPlaysInTheCloudThenOnlyTheExitPictureStays) {
   Start();
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
-  IMDialogBase* game = app->gameScreen;
+  IMDialogBase* game = app->GameScreen();
   std::srand(7);
   app->ShowReward(game);
   Step();
@@ -237,7 +237,7 @@ TEST_F(Reward, ACartoonThatBreaksOffHalfwayGoesWithItsCloudAndExitStillLeadsOn) 
   Start();
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
-  IMDialogBase* game = app->gameScreen;
+  IMDialogBase* game = app->GameScreen();
   app->ShowReward(game);
   Step();  // no time has passed: the cartoon still shows its first picture
   IMDialogBase* reward = TopScreen();
@@ -263,7 +263,7 @@ TEST_F(Reward, ExitDuringTheCartoonClosesTheGameAndTheRewardAtOnce) {
   Start();
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
-  app->ShowReward(app->gameScreen);
+  app->ShowReward(app->GameScreen());
   Step();
   Wait(500);
   ClickAt(POINT{760, 30});
@@ -345,11 +345,11 @@ class DefaultShell : public HeadlessProgramTest {
     Step();
   }
   ~DefaultShell() override {
-    app->window->Close();
+    app->Window()->Close();
     IMApp<Exercise>::Release();
   }
   void Step() {
-    while (RunMessageLoopPass(app->window) == LoopPass::Message) {
+    while (RunMessageLoopPass(app->Window()) == LoopPass::Message) {
     }
   }
   void Wait(int64_t ms) {
@@ -363,7 +363,7 @@ class DefaultShell : public HeadlessProgramTest {
     window->PostMessage(WM_KEYUP, static_cast<uint32_t>(vk), 0);
     Step();
   }
-  size_t Screens() const { return app->window->GetLayers().at(0).size(); }
+  size_t Screens() const { return app->Window()->GetLayers().at(0).size(); }
 
   ScopedDataHome dataHome;
   Exercise* app = nullptr;
@@ -382,37 +382,37 @@ TEST_F(DefaultShell, InstanceMakesOneObjectAndCountsEveryCall) {
 
 TEST_F(DefaultShell, ScreensRunInNameOrderWithTheFirstBuilderOfEachName) {
   Press(VK_RETURN);
-  const size_t timers = app->window->TimerCount();
+  const size_t timers = app->Window()->TimerCount();
   // The help page closes itself after five seconds and takes its timer.
   Wait(4980);
   EXPECT_TRUE(app->opened.empty());
   Wait(40);
   EXPECT_EQ(app->opened, std::vector<std::string>{"A"});
-  EXPECT_EQ(app->window->TimerCount(), timers - 1);
+  EXPECT_EQ(app->Window()->TimerCount(), timers - 1);
   // F1 works again once the page has gone by itself.
-  EXPECT_FALSE(app->instructionRunning);
-  app->currentScreen.Live()->Close();
+  EXPECT_FALSE(app->IsInstructionRunning());
+  app->CurrentScreen()->Close();
   Step();
   EXPECT_EQ(app->opened, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(app->nextScreen, u"");
+  EXPECT_EQ(app->NextScreen(), u"");
 }
 
 TEST_F(DefaultShell, AHelpPageClosedEarlyTakesItsTimerWithIt) {
-  const size_t timers = app->window->TimerCount();
+  const size_t timers = app->Window()->TimerCount();
   Press(VK_F1);
-  EXPECT_EQ(app->window->TimerCount(), timers + 1);
+  EXPECT_EQ(app->Window()->TimerCount(), timers + 1);
   EXPECT_EQ(Screens(), 2u);
   Press('X');
   EXPECT_EQ(Screens(), 1u);
-  EXPECT_EQ(app->window->TimerCount(), timers);
+  EXPECT_EQ(app->Window()->TimerCount(), timers);
   // The repeated page closes itself too, and F1 works again afterwards.
   Press(VK_F1);
   Wait(5020);
   EXPECT_EQ(Screens(), 1u);
-  EXPECT_FALSE(app->instructionRunning);
+  EXPECT_FALSE(app->IsInstructionRunning());
   Press(VK_F1);
   EXPECT_EQ(Screens(), 2u);
-  EXPECT_EQ(app->extraInstructionCalls, 3);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 3);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using RegionPoints = std::array<POINT, game::kRegionCount>;
 
 std::optional<RegionPoints> FindRegionPoints(const App& app) {
-  IMDialogBase* screen = app.gameScreen;
+  IMDialogBase* screen = app.GameScreen();
   const auto topmostAt = [screen](POINT p) -> IMControl* {
     const auto& layers = screen->GetLayers();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -25,16 +25,16 @@ std::optional<RegionPoints> FindRegionPoints(const App& app) {
     }
     return nullptr;
   };
-  for (IMPicture* overlay : app.overlays) overlay->Show();
+  for (IMPicture* overlay : app.Overlays()) overlay->Show();
   RegionPoints points{};
   bool allFound = true;
   for (int k = 0; k < game::kRegionCount; ++k) {
-    const RECT r = app.regionPictures[k]->GetRect();
+    const RECT r = app.RegionPictures()[k]->GetRect();
     const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     std::optional<int64_t> best;
     for (int32_t y = r.top; y < r.bottom; y += 2) {
       for (int32_t x = r.left; x < r.right; x += 2) {
-        if (topmostAt(POINT{x, y}) != app.regionPictures[k]) continue;
+        if (topmostAt(POINT{x, y}) != app.RegionPictures()[k]) continue;
         const int64_t d =
             int64_t{x - centre.x} * (x - centre.x) + int64_t{y - centre.y} * (y - centre.y);
         if (!best || d < *best) {
@@ -48,7 +48,7 @@ std::optional<RegionPoints> FindRegionPoints(const App& app) {
       allFound = false;
     }
   }
-  for (IMPicture* overlay : app.overlays) overlay->Hide();
+  for (IMPicture* overlay : app.Overlays()) overlay->Hide();
   if (!allFound) return std::nullopt;
   return points;
 }
@@ -57,7 +57,7 @@ std::optional<RegionPoints> FindRegionPoints(const App& app) {
 
 void ProgramFixture::PaintEverything() {
   using namespace game;
-  ASSERT_NE(app->gameScreen, nullptr);
+  ASSERT_NE(app->GameScreen(), nullptr);
   static std::optional<RegionPoints> points;
   if (!points) points = FindRegionPoints(*app);
   ASSERT_TRUE(points);

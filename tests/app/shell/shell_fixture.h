@@ -67,7 +67,7 @@ class ProgramFixture : public HeadlessProgramTest {
   ProgramFixture() { window->PlaceCursor(-100, -100); }
   ~ProgramFixture() override {
     if (app) {
-      if (!quit) app->window->Close();
+      if (!quit) app->Window()->Close();
       Finish();
     }
   }
@@ -88,7 +88,7 @@ class ProgramFixture : public HeadlessProgramTest {
   void Step() {
     if (quit) return;
     for (;;) {
-      const LoopPass pass = RunMessageLoopPass(app->window);
+      const LoopPass pass = RunMessageLoopPass(app->Window());
       if (pass == LoopPass::Quit) {
         quit = true;
         return;
@@ -163,7 +163,7 @@ class ProgramFixture : public HeadlessProgramTest {
   }
   // The live children of the root in `layer`, bottom first.
   std::vector<IMControl*> RootLayer(int32_t layer) const {
-    const auto& layers = app->window->GetLayers();
+    const auto& layers = app->Window()->GetLayers();
     const auto found = layers.find(layer);
     return found == layers.end() ? std::vector<IMControl*>{} : found->second;
   }
@@ -243,7 +243,7 @@ class ProgramFixture : public HeadlessProgramTest {
 
   // The frame as it is now, drawn afresh.
   std::vector<uint32_t> Frame() {
-    app->window->SetDirty(true);
+    app->Window()->SetDirty(true);
     Step();
     return device->Frame();
   }
