@@ -2,11 +2,11 @@
 // global keys, the statistics and the series' own screens.
 //
 // Sections, in the order of the header:
-//   The object's life      Open, TearDown
-//   The sequence of screens RegisterScreen, RunNextScreen, BeginExercise, Restart
-//   Keys and the exit prompt OnHelpKey, OnShellKey, OnCreditsKey, ShowExitPrompt
-//   Statistics             OpenWorkbook, AddStatisticsRow, SaveStatistics, printing
-//   The screens            start screen, end screen, reward, instruction
+//   The object's life         Open, TearDown
+//   The sequence of screens   RegisterScreen, RunNextScreen, BeginExercise, Restart
+//   Keys and the exit prompt  OnHelpKey, OnShellKey, OnCreditsKey, ShowExitPrompt
+//   Statistics                OpenWorkbook, AddStatisticsRow, SaveStatistics, printing
+//   The screens               start screen, end screen, reward, instruction
 
 #include "app/AppShell.h"
 
