@@ -118,6 +118,39 @@ void IMAppShell::WatchInstruction(IMDialogBase* container) {
   });
 }
 
+void IMAppShell::TakeKeysWhileOpen(IMDialogBase* overlay) {
+  // A key that opened this overlay as another closed (F1 twice) finds no
+  // screen with the focus; the one below both is still the one to give
+  // the keyboard back to.
+  // The end of the focus chain (the name field, not only its screen):
+  // giving it the focus again gives it to every container above it.
+  IMControl* focused = window->GetFocusedChild();
+  while (auto* container = dynamic_cast<IMDialogBase*>(focused)) {
+    if (!container->GetFocusedChild()) break;
+    focused = container->GetFocusedChild();
+  }
+  if (focused) keysBelowOverlay = focused;
+  overlay->SetFocus(true);
+  overlay->ConnectClosing([this](const IMEvent&) {
+    // Connected while the closing key-down is emitted, so they first hear
+    // what comes after it: the closing key's release, or (the overlay
+    // closed by itself) the next key pressed. A key that opened another
+    // overlay meanwhile keeps the focus there.
+    auto giveBack = std::make_shared<std::pair<boost::signals2::connection,
+                                               boost::signals2::connection>>();
+    const auto slot = [this, giveBack](const IMKeyboardEvent&) {
+      IMControl* below = keysBelowOverlay.Live();
+      if (below && !window->GetFocusedChild()) below->SetFocus(true);
+      giveBack->first.disconnect();
+      giveBack->second.disconnect();
+      return 0L;
+    };
+    giveBack->first = window->ConnectKeyDown(slot);
+    giveBack->second = window->ConnectKeyUp(slot);
+    return 0L;
+  });
+}
+
 long IMAppShell::BeginExercise() {
   instructionRunning = true;
   auto* instruction = new IMDialogBase(window);
@@ -181,6 +214,9 @@ long IMAppShell::OnHelpKey(const IMKeyboardEvent& e) {
   helpKeyBlock = boost::signals2::shared_connection_block(helpKeyConnection, true);
   instructionRunning = true;
   WatchInstruction(instruction);
+  // Over the start screen the Space or Enter that closes it must not type
+  // into the name field or start the exercise.
+  TakeKeysWhileOpen(instruction);
   ShowInstruction(instruction);
   return 0;
 }
@@ -311,7 +347,11 @@ long IMAppShell::ShowStartScreen() {
 
 long IMAppShell::OnStartScreenEnter(const IMKeyboardEvent& e, IMDialogBase* screen,
                                     IMEditBar* nameField) {
-  if (e.wParam == static_cast<uint32_t>(VK_RETURN)) ConfirmStartScreen(screen, nameField);
+  // A release alone is the rest of an Enter that closed the help over the
+  // screen, not a confirmation.
+  if (e.wParam == static_cast<uint32_t>(VK_RETURN) && !e.Is(WM_KEYUP)) {
+    ConfirmStartScreen(screen, nameField);
+  }
   return 0;
 }
 

@@ -131,9 +131,9 @@ class IMAppShell {
   // closes the container. Nothing once the container is closing.
   virtual long EndInstruction(IMDialogBase* container);
 
-  // The start screen's Enter (the key-down, character and key-up of one
-  // press all carry 13; the first confirms and closing the screen cuts
-  // the rest off).
+  // The start screen's Enter (the key-down and character of one press both
+  // carry 13; the first confirms and closing the screen cuts the rest off;
+  // a key-up alone confirms nothing).
   long OnStartScreenEnter(const IMKeyboardEvent& e, IMDialogBase* screen, IMEditBar* nameField);
 
   // --- What the shell holds, for the exercise and its tests ---------------
@@ -182,9 +182,16 @@ class IMAppShell {
   void RewindSequence();
   // An instruction container: while it is open F1 is ignored.
   void WatchInstruction(IMDialogBase* container);
+  // An overlay opened over a screen with a keyboard: it holds the focus
+  // while it is open, the key that closes it (and its character) reaches
+  // nothing, and the control below gets the keyboard back with the key's
+  // release, or with the next key pressed.
+  void TakeKeysWhileOpen(IMDialogBase* overlay);
 
   ScreenBuilder optionsBuilder;        // an options screen; none in this program
   IMDialogBase* exitPrompt = nullptr;  // the open exit prompt
+  // The control that had the keyboard when an overlay took it.
+  shell::ControlRef<IMControl> keysBelowOverlay;
   IMWindow* window = nullptr;          // the root of the control tree
   std::u16string nextScreen;           // "" once every screen has run
   std::map<std::u16string, ScreenBuilder> screens;

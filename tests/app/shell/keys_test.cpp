@@ -51,6 +51,34 @@ TEST_F(Keys, TheStartButtonConfirmsLikeEnter) {
   ASSERT_NE(app->Workbook(), nullptr);
 }
 
+// The Space the closing speech asks for added a space to the name (a
+// worksheet "Ваня " beside "Ваня"), and one Enter both closed the help and
+// started the exercise: the key that closes the help is the help's.
+TEST_F(Keys, TheKeyThatClosesTheHelpOverTheStartScreenIsTheHelps) {
+  Start();
+  IMEditBar* name = FindFirst<IMEditBar>(TopScreen());
+  Type(u"Ваня");
+  const auto pressTyping = [this](int32_t vk, char16_t typed) {
+    Post(WM_KEYDOWN, static_cast<uint32_t>(vk));
+    Post(WM_CHAR, typed);
+    Step();
+    Post(WM_KEYUP, static_cast<uint32_t>(vk));  // let go after a pass
+    Step();
+  };
+  for (const auto& [vk, typed] : {std::pair{VK_SPACE, u' '}, std::pair{VK_RETURN, u'\r'}}) {
+    PressKey(VK_F1);
+    ASSERT_TRUE(app->IsInstructionRunning());
+    pressTyping(vk, typed);
+    EXPECT_FALSE(app->IsInstructionRunning());
+    EXPECT_TRUE(IsStartScreen(TopScreen()));
+    EXPECT_EQ(name->GetText(), u"Ваня");
+  }
+  EXPECT_EQ(app->ExtraInstructionCalls(), 2);
+  // The next key is the name field's again.
+  pressTyping(0x41, u'а');
+  EXPECT_EQ(name->GetText(), u"Ваняа");
+}
+
 TEST_F(Keys, F1DuringTheFirstInstructionIsIgnoredAndNotCounted) {
   Start();
   ConfirmName(u"Ваня");
