@@ -147,7 +147,10 @@ void IMDialogBase::UpdateHover(const IMMouseEvent& e) {
   if (asking != this && !asking->HitTest(e.x, e.y) && asking != hovered) return;
 
   IMControl* previous = hovered;
-  IMControl* found = TopmostChildAt(e.x, e.y);
+  // Until a move has brought the pointer over this container (and after it
+  // has left), nothing of it is under the pointer, whatever lies at the
+  // last position it saw.
+  IMControl* found = pointerOver ? TopmostChildAt(e.x, e.y) : nullptr;
   if (found == previous) return;
   hovered = found;
   if (found) found->OnMouseEnter(IMMouseEvent(this, kEventMouseEnter, e.wParam, e.x, e.y));
@@ -170,6 +173,7 @@ void IMDialogBase::OnMouseMove(const IMMouseEvent& e) {
   const IMMouseEvent local = ToLocal(e);
   lastMouseX = local.x;
   lastMouseY = local.y;
+  pointerOver = true;
   UpdateHover(local);
   if (hovered && !destroyed) hovered->OnMouseMove(local);
 }
@@ -204,6 +208,7 @@ void IMDialogBase::OnMouseButton(const IMMouseEvent& e) {
 
 void IMDialogBase::OnMouseLeave(const IMMouseEvent& e) {
   IMControl::OnMouseLeave(e);
+  pointerOver = false;
   IMControl* left = hovered;
   hovered = nullptr;
   if (left) left->OnMouseLeave(e);

@@ -118,6 +118,9 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   IMControl* focusedChild = nullptr;
   int32_t lastMouseX = 0;
   int32_t lastMouseY = 0;
+  // A move has brought the pointer over this container, and it has not
+  // left since.
+  bool pointerOver = false;
 };
 
 // A container in `parent` covering (x, y) to (x + width, y + height).

@@ -518,6 +518,25 @@ TEST_F(ControlTree, InputNeverReachesAControlAHandlerRemoved) {
   EXPECT_EQ(root.GetHovered(), d);
 }
 
+// The game's bucket showed in the top-left corner before the pointer had
+// moved at all: a screen made dirty re-checked the hover at (0, 0), the
+// position a container knows before any move, and took it there.
+TEST_F(ControlTree, NothingIsUnderAPointerNotYetSeenOrGone) {
+  auto* a = Add(&root, {0, 0, 100, 100});
+  Pass();
+  a->Hide();
+  a->Show();
+  EXPECT_EQ(root.GetHovered(), nullptr);
+  EXPECT_FALSE(a->IsMouseOver());
+  Move(50, 50);
+  EXPECT_EQ(root.GetHovered(), a);
+  root.OnMouseLeave(IMMouseEvent(&root, kEventMouseLeave, 0, -5, 50));
+  a->Hide();
+  a->Show();
+  EXPECT_EQ(root.GetHovered(), nullptr);
+  EXPECT_FALSE(a->IsMouseOver());
+}
+
 // A click on a description box or a scroll bar used to take the focus from
 // the name field, so the name typed afterwards went nowhere.
 TEST_F(ControlTree, PressTakesTheFocusFromATypingFieldOnlyForAnotherTypingField) {
