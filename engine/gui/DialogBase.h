@@ -88,6 +88,9 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   IMControl* GetFocusedChild() const { return focusedChild; }
   int32_t GetLastMouseX() const { return lastMouseX; }
   int32_t GetLastMouseY() const { return lastMouseY; }
+  // A move has brought the pointer over this container, and it has not
+  // left since.
+  bool IsPointerOver() const { return pointerOver; }
   // Live children, layer by layer.
   const std::map<int32_t, std::vector<IMControl*>>& GetLayers() const { return layers; }
 

@@ -158,7 +158,6 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
       break;
     case WM_MOUSEMOVE:
       if (surface.CheckDeviceLost()) break;
-      pointerPlaced = true;
       OnMouseMove(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
                                LParamY(msg.lParam)));
       break;
@@ -205,9 +204,8 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
 }
 
 void IMWindow::PlacePointer(POINT client, uint32_t keys, bool always) {
-  const bool known = pointerPlaced && client.x == GetLastMouseX() && client.y == GetLastMouseY();
+  const bool known = IsPointerOver() && client.x == GetLastMouseX() && client.y == GetLastMouseY();
   if (known && !always) return;
-  pointerPlaced = true;
   OnMouseMove(IMMouseEvent(this, WM_MOUSEMOVE, keys, client.x, client.y));
 }
 

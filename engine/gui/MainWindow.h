@@ -119,8 +119,6 @@ class IMWindow : public IMDialogBase {
   static bool IsPress(uint32_t message);
 
   bool suspended = false;
-  // Whether a move has told the tree where the pointer is.
-  bool pointerPlaced = false;
   // What the current idle pass did: a frame drawn, a timer fired or a
   // step requested that is due at once.
   bool passWorked = false;
