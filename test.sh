@@ -33,8 +33,10 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The real program on a private X server: installed where a desktop finds
 # it, then one run scripted with xdotool from the start screen to Close.
+# Each of its waits has its own limit; the whole run has one more, so that
+# a wait nobody thought of fails the run instead of holding it up.
 bash tests/xvfb/desktop_install.sh "$build"
-bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
+timeout --kill-after=10 600 bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
 
 # The readers of pictures, sounds, cartoons, workbooks and resource
 # modules under libFuzzer, two at a time; any fault fails the run.

@@ -43,6 +43,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped from outside, it still takes its X servers and the program along.
+trap 'exit 143' TERM INT
 
 fail() {
   echo "scripted run: $*" >&2
@@ -125,6 +127,11 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 export HOME="$work/home"
 
+# A window manager that has taken over the screen names its own window on
+# the root. A window mapped before that can wait for ever for the manager to
+# map it; on a desktop the manager is always there first.
+window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
 program_window() { xdotool search --onlyvisible --pid "$program_pid" >"$work/window" 2>/dev/null; }
 
 # Starts the program with its statistics in $1 and waits for its window.
@@ -156,10 +163,13 @@ expect_the_end() {
 start_server 1920x1080
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
+wait_until "the window manager" window_manager_ready
 mkdir -p "$work/early-data"
 start_program "$work/early-data"
+deadline=$((SECONDS + step_timeout))
 until program_window; do
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended while keys were pressed during its start"
+  ((SECONDS < deadline)) || fail "timed out waiting for the program's window while keys were pressed"
   xdotool key a Return
   # As quick as a child's fingers, not so quick that the program cannot
   # get its own connection to the server.
