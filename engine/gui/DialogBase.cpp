@@ -92,6 +92,7 @@ void IMDialogBase::FlushRemovals() {
     }
     if (hovered == child) hovered = nullptr;
     if (focusedChild == child) focusedChild = nullptr;
+    ++childrenChanges;
     delete child;  // flushes the child's own queue in turn
   }
 }
@@ -223,6 +224,7 @@ void IMDialogBase::OnKeyboard(const IMKeyboardEvent& e) {
 
 void IMDialogBase::Update(const IMEvent& e) {
   FlushRemovals();
+  if (!pendingAdds.empty()) ++childrenChanges;
   for (auto& [layer, children] : pendingAdds) {
     auto& live = layers[layer];
     live.insert(live.end(), children.begin(), children.end());

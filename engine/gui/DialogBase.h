@@ -93,6 +93,10 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   bool IsPointerOver() const { return pointerOver; }
   // Live children, layer by layer.
   const std::map<int32_t, std::vector<IMControl*>>& GetLayers() const { return layers; }
+  // Goes up each time a flush or an update changes which children are
+  // live: what lies under a point may have changed since a count read
+  // earlier.
+  uint64_t ChildrenChanges() const { return childrenChanges; }
 
  protected:
   // Deletes every child: the queued ones first, then the live and the
@@ -124,6 +128,7 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
   // A move has brought the pointer over this container, and it has not
   // left since.
   bool pointerOver = false;
+  uint64_t childrenChanges = 0;
 };
 
 // A container in `parent` covering (x, y) to (x + width, y + height).

@@ -124,9 +124,16 @@ void IMWindow::PollMouseOver() {
     // is placed now: what lies under it takes the hover, and nothing that
     // is not under it does.
     PlacePointer(POINT{cursor.x - origin.x, cursor.y - origin.y}, 0, false);
+  } else if (inside && IsPointerOver() && ChildrenChanges() != placedAtChanges) {
+    // A screen or an overlay opened or closed under a pointer at rest: what
+    // lies under it now takes the hover, as a move would give it. The game
+    // screen that an exit prompt uncovers hides the pointer again under its
+    // brush without waiting for the pupil to move the mouse.
+    PlacePointer(POINT{cursor.x - origin.x, cursor.y - origin.y}, 0, true);
   } else if (!inside && mouseOver) {
     OnMouseLeave(IMMouseEvent(this, kEventMouseLeave, 0, cursor.x, cursor.y));
   }
+  placedAtChanges = ChildrenChanges();
 }
 
 void IMWindow::HandleMessage(const platform::MSG& msg) {

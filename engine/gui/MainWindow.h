@@ -119,6 +119,9 @@ class IMWindow : public IMDialogBase {
   static bool IsPress(uint32_t message);
 
   bool suspended = false;
+  // The root's count of changes to its children when the pointer was last
+  // placed by a pass.
+  uint64_t placedAtChanges = 0;
   // What the current idle pass did: a frame drawn, a timer fired or a
   // step requested that is due at once.
   bool passWorked = false;
