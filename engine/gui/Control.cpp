@@ -37,6 +37,7 @@ void IMControl::Show() {
 }
 
 long IMControl::Close() {
+  closing = true;
   const IMEvent e(this, kEventClose);
   EmitSignal(Closing, e);
   return OnClose(e);

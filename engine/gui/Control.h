@@ -61,6 +61,9 @@ class IMControl : public boost::signals2::trackable {
   // Whether Destroy has run: the control waits for its parent's flush and
   // takes no more input.
   bool IsDestroyed() const { return destroyed; }
+  // Whether Close has begun: from its Closing signal on, the control is
+  // on its way out and no longer comes under the mouse.
+  bool IsClosing() const { return closing || destroyed; }
   // Whether the control takes typed text, so that a press elsewhere that
   // would give the focus to something that does not must leave it here.
   virtual bool TakesTyping() const { return false; }
@@ -119,6 +122,7 @@ class IMControl : public boost::signals2::trackable {
   bool focused = false;
   bool canFocus = false;
   bool destroyed = false;
+  bool closing = false;
 };
 
 #undef IM_DECLARE_SIGNAL

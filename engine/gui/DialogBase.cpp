@@ -135,9 +135,11 @@ IMControl* IMDialogBase::TopmostChildAt(int32_t x, int32_t y) const {
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
     const auto& children = layer->second;
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      // A destroyed child is still drawn until the flush, but is no longer
-      // under the mouse.
-      if (!(*child)->IsDestroyed() && (*child)->HitTest(x, y)) return *child;
+      // A closing or destroyed child is still drawn until the flush, but is
+      // no longer under the mouse: a screen whose close cascade disturbs
+      // its children must not take the hover back on the way out, and run
+      // its enter handler for nobody.
+      if (!(*child)->IsClosing() && (*child)->HitTest(x, y)) return *child;
     }
   }
   return nullptr;

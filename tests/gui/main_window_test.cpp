@@ -387,6 +387,45 @@ TEST_F(MainLoop, APointerThatNeverMovedIsPlacedWhereItReallyIs) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The game screen that a closed exit prompt uncovered waited for the pupil
+// to move the mouse before it hid the pointer again under its brush; and a
+// screen whose close cascade disturbed its children took the hover back on
+// its way out and ran its enter handler for nobody.
+TEST_F(MainLoop, ARestingPointerFollowsWhatOpensAndClosesOverIt) {
+  auto* screen = new IMDialogBase(root);
+  auto* picture = new Leaf(screen, 0);
+  picture->SetRect({0, 0, 800, 600});
+  int enters = 0;
+  int leaves = 0;
+  screen->ConnectMouseEntered([&](const IMMouseEvent&) { return ++enters, 0L; });
+  screen->ConnectMouseLeft([&](const IMMouseEvent&) { return ++leaves, 0L; });
+  window->PlaceCursor(400, 300);  // it rests there from now on
+  Step();
+  ASSERT_EQ(root->GetHovered(), screen);
+
+  auto* prompt = new Leaf(root, 1099);
+  prompt->SetRect({0, 0, 800, 600});
+  Step();
+  EXPECT_EQ(root->GetHovered(), prompt);
+  EXPECT_EQ(leaves, 1);
+  prompt->Close();
+  Step();
+  EXPECT_EQ(root->GetHovered(), screen);
+  EXPECT_EQ(enters, 2);
+
+  // A cover that goes with the screen, as a reward goes with the game.
+  auto* cover = new Leaf(root, 1099);
+  cover->SetRect({0, 0, 800, 600});
+  Step();
+  ASSERT_EQ(root->GetHovered(), cover);
+  screen->ConnectClosing([cover](const IMEvent&) { return cover->Close(); });
+  screen->Close();
+  EXPECT_EQ(enters, 2);
+  Step();
+  EXPECT_EQ(root->GetHovered(), nullptr);
+  EXPECT_TRUE(root->GetLayers().empty());
+}
+
 TEST_F(MainLoop, KeysAndButtonsReachTheTreeWithTheirParameters) {
   std::vector<IMKeyboardEvent> keys;
   root->ConnectKeyMessage([&](const IMKeyboardEvent& e) {
