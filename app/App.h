@@ -10,6 +10,7 @@
 #include "app/CursorMouse.h"
 #include "app/IMApp.h"
 #include "app/PictureTables.h"
+#include "app/ShellPointer.h"
 #include "engine/gui/AnimationBase.h"
 #include "engine/gui/DialogBase.h"
 #include "engine/gui/StaticPicture.h"
@@ -106,8 +107,6 @@ class App : public IMApp<App> {
 
  private:
   void CloseBlink();
-  void HideSystemCursor();
-  void ShowSystemCursor();
 
   int selectedPaint = game::kWhite;
   uint32_t brushColour = 0xFFFFFFFFu;
@@ -121,6 +120,9 @@ class App : public IMApp<App> {
   IMDialogBase* instructionScreen = nullptr;  // the container of the latest instruction
   bool instructionFinished = true;            // no instruction is waiting for its end
   std::unique_ptr<CursorMouse> cursorMouse;   // the guide while an instruction runs
-
-  bool cursorHiddenByGame = false;
+  // The game screen's hide of the pointer, held while the pointer is over
+  // it (the opening may find it there before the first enter does).
+  shell::PointerHide gamePointer;
+  // The guide's hide of the pointer while it acts the instruction out.
+  shell::PointerHide guidePointer;
 };

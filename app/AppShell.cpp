@@ -20,6 +20,7 @@
 #include "app/ShellHelpPage.h"
 #include "app/ShellIcon.h"
 #include "app/ShellInstructionEnd.h"
+#include "app/ShellPointer.h"
 #include "app/StartScreen.h"
 #include "app/results/EndScreen.h"
 #include "app/results/LocalTimeText.h"
@@ -75,7 +76,6 @@ void IMAppShell::RegisterScreen(const std::u16string& name, const ScreenBuilder&
 }
 
 long IMAppShell::RunNextScreen() {
-  platform::ShowCursor(true);
   if (!nextScreen.empty()) {
     startTime = platform::CurrentTime();
     AddStatisticsRow(results::kStartTimeCaption, results::FormatStartTime(startTime),
@@ -231,16 +231,13 @@ long IMAppShell::OnCreditsKey(const IMKeyboardEvent& e) {
   const bool letterI = key == 0x49u || key == 0x69u || key == 0xD8u || key == 0xF8u;
   const bool ctrl = (platform::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
   if (!letterI || !ctrl || creditsOpen) return 0;
-  // The pointer shows on the credits even where the screen below hides it;
-  // as many hides afterwards put its display count back.
-  int shows = 1;
-  while (platform::ShowCursor(true) <= 1) ++shows;
   creditsOpen = true;
   const shell::CreditsParts credits = shell::BuildCredits(window);
   IMDialogBase* screen = credits.screen;
+  // The pointer shows on the credits even where the screen below hides it.
+  shell::ShowPointerWhileOpen(screen, 2);
   credits.exit->ConnectClicked(boost::bind(&IMControl::Close, screen));
-  screen->ConnectClosing([shows](const IMEvent&) {
-    for (int i = 0; i < shows; ++i) platform::ShowCursor(false);
+  screen->ConnectClosing([](const IMEvent&) {
     creditsOpen = false;
     return 0L;
   });
@@ -249,9 +246,11 @@ long IMAppShell::OnCreditsKey(const IMKeyboardEvent& e) {
 
 long IMAppShell::ShowExitPrompt() {
   if (exitPrompt) return 0;
-  platform::ShowCursor(true);
   const shell::ExitPromptParts prompt = shell::BuildExitPrompt(window);
   exitPrompt = prompt.prompt;
+  // Over the game too, whose brush stands for the pointer there; Cancel
+  // gives the game its hidden pointer back.
+  shell::ShowPointerWhileOpen(exitPrompt);
   prompt.retry->ConnectClicked(boost::bind(&IMAppShell::Restart, this));
   prompt.close->ConnectClicked(boost::bind(&IMControl::Close, window));
   prompt.cancel->ConnectClicked(boost::bind(&IMAppShell::CloseExitPrompt, this));

@@ -27,7 +27,12 @@ constexpr int32_t kBrushOffsetY = 37;
 
 }  // namespace
 
-App::~App() { platform::ShowCursor(true); }
+// The program leaves the pointer as it found it: shown.
+App::~App() {
+  gamePointer.Release();
+  int32_t count = platform::ShowCursor(true);
+  while (count < 0) count = platform::ShowCursor(true);
+}
 
 void App::BuildGameScreen(IMDialogBase* screen) {
   gameScreen = screen;
@@ -67,6 +72,12 @@ void App::BuildGameScreen(IMDialogBase* screen) {
   brush = screen->CreatePicture(0, 0, Number(kBrushPicture), 1000);
   screen->ConnectMouseEntered(boost::bind(&App::EnterGameScreen, this, _1));
   screen->ConnectMouseLeft(boost::bind(&App::LeaveGameScreen, this, _1));
+  // However the screen ends (the reward's Exit, Retry, the window's end),
+  // the screen after it gets the pointer back.
+  screen->ConnectClosing([this](const IMEvent&) {
+    gamePointer.Release();
+    return 0L;
+  });
   brush->Hide();
   // A new screen in the same run shows the paint the pupil chose last.
   UpdateBrushLook();
@@ -77,7 +88,7 @@ void App::BuildGameScreen(IMDialogBase* screen) {
   const int32_t x = cursor.x - origin.x;
   const int32_t y = cursor.y - origin.y;
   if (x >= 1 && x <= 799 && y >= 1 && y <= 599) {
-    HideSystemCursor();
+    gamePointer.Hold();
     brush->Show();
     // Where the next move would put it: the brush's tip under the pointer.
     brush->MoveTo(POINT{x - kBrushOffsetX, y - kBrushOffsetY});
@@ -91,31 +102,15 @@ long App::MoveBrush(const IMMouseEvent& e) {
 }
 
 long App::EnterGameScreen(const IMMouseEvent&) {
-  HideSystemCursor();
+  gamePointer.Hold();
   if (brush) brush->Show();
   return 0;
 }
 
 long App::LeaveGameScreen(const IMMouseEvent&) {
-  ShowSystemCursor();
+  gamePointer.Release();
   if (brush) brush->Hide();
   return 0;
-}
-
-// The pointer already over the window when the screen opens is hidden by
-// the opening and would be hidden again by the first enter; the display
-// counter must come back to where it was when the pointer leaves, so the
-// game hides it once and shows it once.
-void App::HideSystemCursor() {
-  if (cursorHiddenByGame) return;
-  platform::ShowCursor(false);
-  cursorHiddenByGame = true;
-}
-
-void App::ShowSystemCursor() {
-  if (!cursorHiddenByGame) return;
-  platform::ShowCursor(true);
-  cursorHiddenByGame = false;
 }
 
 void App::UpdateBrushLook() {

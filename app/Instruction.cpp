@@ -42,7 +42,7 @@ constexpr POINT kOnCloud{302, 65};
 long App::ShowInstruction(IMDialogBase* screen) {
   instructionFinished = false;
   instructionScreen = screen;
-  platform::ShowCursor(false);
+  guidePointer.Hold();
   cursorMouse = std::make_unique<CursorMouse>(screen);
   CursorMouse* guide = cursorMouse.get();
   guide->mousePicture->Hide();
@@ -158,6 +158,6 @@ void App::FinishInstruction() {
     cursorMouse->cursorPicture->Hide();
     cursorMouse.reset();
   }
-  platform::ShowCursor(true);
+  guidePointer.Release();
   EndInstruction(instructionScreen);
 }

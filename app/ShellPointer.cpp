@@ -1,0 +1,36 @@
+#include "app/ShellPointer.h"
+
+#include "engine/platform/window/Window.h"
+
+namespace shell {
+
+void PointerHide::Hold() {
+  if (held) return;
+  platform::ShowCursor(false);
+  held = true;
+}
+
+void PointerHide::Release() {
+  if (!held) return;
+  platform::ShowCursor(true);
+  held = false;
+}
+
+void HidePointerWhileOpen(IMControl* owner) {
+  platform::ShowCursor(false);
+  owner->ConnectClosing([](const IMEvent&) {
+    platform::ShowCursor(true);
+    return 0L;
+  });
+}
+
+void ShowPointerWhileOpen(IMControl* overlay, int32_t atLeast) {
+  int32_t shows = 1;
+  while (platform::ShowCursor(true) < atLeast) ++shows;
+  overlay->ConnectClosing([shows](const IMEvent&) {
+    for (int32_t i = 0; i < shows; ++i) platform::ShowCursor(false);
+    return 0L;
+  });
+}
+
+}  // namespace shell
