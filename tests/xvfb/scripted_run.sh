@@ -37,6 +37,9 @@ xvfb_pid=""
 wm_pid=""
 program_pid=""
 cleanup() {
+  # A process killed here ends with a non-zero code; under -e that would end
+  # the cleanup at the first one and leave the X server running.
+  set +e
   [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
   [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
