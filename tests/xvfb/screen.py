@@ -9,8 +9,12 @@ table, then the pixels at 32 bits each.
   screen.py png DUMP OUT.png           saves the screen as a PNG
   screen.py match DUMP REFERENCE.png   prints the share of pixels equal to an
                                        8-bit RGB or RGBA PNG of the same size
+  screen.py pointer                    prints the pointer image the X server of
+                                       $DISPLAY shows now, as the count of its
+                                       visible pixels and its size: "N WxH"
 """
 
+import ctypes
 import struct
 import sys
 import zlib
@@ -100,8 +104,61 @@ def write_png(path, width, height, rows):
         f.write(chunk(b"IEND", b""))
 
 
+class CursorImage(ctypes.Structure):
+    """XFixesCursorImage: each pixel is a 32-bit ARGB value held in an
+    unsigned long, so 64 bits wide on a 64-bit machine."""
+
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_image():
+    """The pointer as the server shows it, which the framebuffer dump does not
+    hold: (pixels with alpha above 0, width, height)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xfixes = ctypes.CDLL("libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int)]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit("screen.py: cannot open the X display")
+    try:
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not xfixes.XFixesQueryExtension(display, ctypes.byref(event_base), ctypes.byref(error_base)):
+            sys.exit("screen.py: the X server has no XFixes extension")
+        image = xfixes.XFixesGetCursorImage(display)
+        if not image:
+            sys.exit("screen.py: the X server gave no pointer image")
+        try:
+            width, height = image.contents.width, image.contents.height
+            pixels = image.contents.pixels
+            visible = sum(1 for i in range(width * height) if (pixels[i] >> 24) & 0xFF)
+        finally:
+            x11.XFree(image)
+    finally:
+        x11.XCloseDisplay(display)
+    return visible, width, height
+
+
 def main(argv):
-    command, dump = argv[1], Dump(argv[2])
+    command = argv[1] if len(argv) > 1 else None
+    if command == "pointer":
+        print("%d %dx%d" % pointer_image())
+        return
+    if len(argv) < 3:
+        sys.exit(__doc__)
+    dump = Dump(argv[2])
     if command == "pixel":
         print("%02X%02X%02X" % dump.rgb(int(argv[3]), int(argv[4])))
     elif command == "differ":

@@ -9,7 +9,9 @@
 # not take the keyboard from the name field, then a name is typed, Enter
 # confirms it, Esc skips the instruction, a paint well and then the sun are
 # clicked and the sun must change colour, F12 opens the exit prompt and its
-# Close ends the program. It must end with code 0 and leave the statistics
+# Close ends the program. The system pointer must show over the start screen
+# and the prompt and be hidden over the game screen, where the program paints
+# its own. The program must end with code 0 and leave the statistics
 # workbook with the pupil's sheet.
 #
 #   tests/xvfb/scripted_run.sh PROGRAM [START_SCREEN.png]
@@ -37,6 +39,9 @@ xvfb_pid=""
 wm_pid=""
 program_pid=""
 cleanup() {
+  # A process killed here ends with a non-zero code; under -e that would end
+  # the cleanup at the first one and leave the X server running.
+  set +e
   [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
   [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -63,16 +68,18 @@ fail() {
 snapshot() { cp "$work/fb/Xvfb_screen0" "$work/$1"; }
 
 # Polls `predicate` until it holds; fails after the step's time is up or as
-# soon as the program has ended.
+# soon as the program has ended. A predicate may leave what it last saw in
+# $seen for the failure message.
 wait_until() {
   local what=$1
   shift
   local deadline=$((SECONDS + step_timeout))
+  seen=""
   until "$@"; do
     if [[ -n "$program_pid" ]] && ! kill -0 "$program_pid" 2>/dev/null; then
       fail "the program ended while waiting for $what"
     fi
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
+    ((SECONDS < deadline)) || fail "timed out waiting for $what${seen:+; last seen: $seen}"
     sleep 0.2
   done
 }
@@ -98,6 +105,20 @@ settled() {
   differ=$(screen differ "$work/settle-a" "$work/settle-b")
   awk -v d="$differ" 'BEGIN { exit !(d < 0.01) }' || return 1
   [[ $(screen differ "$work/settle-b" "$work/black") != "0.000" ]]
+}
+
+# Holds when the pointer the X server shows is $1: "shown" (its image has
+# visible pixels) or "hidden" (it has none, as SDL's blank pointer). The
+# framebuffer mirror holds no pointer, so this asks the server itself.
+pointer_is() {
+  local image visible
+  image=$(screen pointer) || fail "could not read the pointer image from the X server"
+  visible=${image%% *}
+  seen="$visible visible pixels in a ${image#* } pointer image"
+  case $1 in
+    shown) ((visible > 0)) ;;
+    hidden) ((visible == 0)) ;;
+  esac
 }
 
 # --- the X server ----------------------------------------------------------
@@ -195,6 +216,9 @@ echo "scripted run: keys pressed while the program started at 1920 x 1080 under 
 close_through_the_prompt() {
   xdotool key F12
   wait_until "the exit prompt" changed_from "$1" 0.5 332 200 468 400
+  # The prompt takes the pointer from the game screen, which must give the
+  # system pointer back where it rests, or the pupil has none to click with.
+  wait_until "the system pointer to show over the exit prompt" pointer_is shown
   xdotool mousemove 400 300 click 1
   expect_the_end Close
 }
@@ -228,6 +252,9 @@ awk -v m="$match" 'BEGIN { exit !(m >= 0.98) }' ||
 xdotool mousemove 200 250 click 1
 xdotool type --delay 50 "$pupil"
 wait_until "the name to show in its field" changed_from start 0.02 136 461 300 479
+# Only the game screen paints a pointer of its own; here the system one is all
+# the pupil has.
+wait_until "the system pointer to show over the start screen" pointer_is shown
 xdotool key Return
 wait_until "the instruction" changed_from start 0.3
 snapshot instruction
@@ -247,6 +274,9 @@ wait_until "the sun to be painted" changed_from well 0.2 380 40 460 120
 sun=$(screen pixel "$work/now" 420 120)
 red=$((16#${sun:0:2})) green=$((16#${sun:2:2})) blue=$((16#${sun:4:2}))
 ((red > 180 && green > 150 && blue < 100)) || fail "the sun is #$sun after the yellow paint, not yellow"
+# Over the game screen the paint bucket is the pointer; the system arrow
+# once stayed beside it.
+wait_until "the system pointer to hide over the game screen" pointer_is hidden
 
 # --- F12, Close -------------------------------------------------------------
 snapshot painted
