@@ -16,6 +16,15 @@ std::u16string Number(int id) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+// Shows the overlays that an accepted paint of `region` brings at this
+// point of the paint.
+void ShowOverlays(const std::array<IMPicture*, kOverlayCount>& overlays, int region,
+                  OverlayMoment moment) {
+  for (int o = 0; o < kOverlayCount; ++o) {
+    if (kOverlays[o].shownAt == moment && kOverlays[o].ShownBy(region)) overlays[o]->Show();
+  }
+}
+
 }  // namespace
 
 App::App() {
@@ -46,11 +55,10 @@ void App::PaintRegion(int k) {
   if (shade->kind == ShadeKind::Argb) picture->colour = shade->argb;
   if (shade->kind == ShadeKind::BrushColour) picture->colour = brushColour;
   if (shade->kind != ShadeKind::NoTint) picture->SetDirty(true);
-  if (k == 24) overlays[kHouseWindows]->Show();
-  if (k == 33 || k == 34) overlays[kBoyFace]->Show();
+  ShowOverlays(overlays, k, OverlayMoment::BeforeCompletionCheck);
   coloured[k] = true;
   CheckCompletion();
-  if (k == 30) overlays[kCarWindows]->Show();
+  ShowOverlays(overlays, k, OverlayMoment::AfterCompletionCheck);
 }
 
 void App::CheckCompletion() {

@@ -54,12 +54,12 @@ void App::BuildGameScreen(IMDialogBase* screen) {
       PaintRegion(k);
       return 0L;
     });
-    const int overlayAfter = k == 25 ? kHouseWindows : k == 30 ? kCarWindows : k == 34 ? kBoyFace : -1;
-    if (overlayAfter >= 0) {
-      const OverlayRow& overlay = kOverlays[overlayAfter];
-      overlays[overlayAfter] =
+    for (int o = 0; o < kOverlayCount; ++o) {
+      const OverlayRow& overlay = kOverlays[o];
+      if (overlay.createdAfterRegion != k) continue;
+      overlays[o] =
           screen->CreatePicture(overlay.x, overlay.y, Number(overlay.picture), overlay.layer);
-      overlays[overlayAfter]->Hide();
+      overlays[o]->Hide();
     }
   }
 
