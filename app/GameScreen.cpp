@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/DecimalText.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/Window.h"
@@ -14,11 +15,6 @@ using namespace game;
 using boost::placeholders::_1;
 
 namespace {
-
-std::u16string Number(int id) {
-  const std::string digits = std::to_string(id);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 // The pointer sits 5 px right of the bucket's left edge and 2 px below its
 // bottom, where the poured paint ends, so the brush never takes a click.
@@ -32,14 +28,14 @@ App::~App() { platform::ShowCursor(true); }
 void App::BuildGameScreen(IMDialogBase* screen) {
   gameScreen = screen;
   coloured.fill(false);
-  screen->CreatePicture(0, 0, Number(kBackgroundPicture), 0);
+  screen->CreatePicture(0, 0, DecimalText(kBackgroundPicture), 0);
   screen->ConnectMouseMoved(boost::bind(&App::MoveBrush, this, _1));
 
   for (int i = 0; i < kPaintCount; ++i) {
     const PaintRow& paint = kPaints[i];
-    const std::u16string ring = Number(paint.highlightedPicture);
-    auto* well = screen->CreateButton(paint.x, paint.y, Number(paint.wellPicture), ring, ring,
-                                      ring, 1);
+    const std::u16string ring = DecimalText(paint.highlightedPicture);
+    auto* well =
+        screen->CreateButton(paint.x, paint.y, DecimalText(paint.wellPicture), ring, ring, ring, 1);
     well->ConnectClicked([this, i](const IMMouseEvent&) {
       SelectPaint(i);
       return 0L;
@@ -48,7 +44,8 @@ void App::BuildGameScreen(IMDialogBase* screen) {
 
   for (int k = 0; k < kRegionCount; ++k) {
     const RegionRow& row = kRegions[k];
-    IMPicture* region = screen->CreatePicture(row.x, row.y, Number(row.blankPicture), row.layer);
+    IMPicture* region =
+        screen->CreatePicture(row.x, row.y, DecimalText(row.blankPicture), row.layer);
     regionPictures[k] = region;
     region->ConnectClicked([this, k](const IMMouseEvent&) {
       PaintRegion(k);
@@ -58,13 +55,13 @@ void App::BuildGameScreen(IMDialogBase* screen) {
       const OverlayRow& overlay = kOverlays[o];
       if (overlay.createdAfterRegion != k) continue;
       overlays[o] =
-          screen->CreatePicture(overlay.x, overlay.y, Number(overlay.picture), overlay.layer);
+          screen->CreatePicture(overlay.x, overlay.y, DecimalText(overlay.picture), overlay.layer);
       overlays[o]->Hide();
     }
   }
 
   screen->ConnectUpdated(boost::bind(&App::RemoveFinishedBlink, this, _1));
-  brush = screen->CreatePicture(0, 0, Number(kBrushPicture), 1000);
+  brush = screen->CreatePicture(0, 0, DecimalText(kBrushPicture), 1000);
   screen->ConnectMouseEntered(boost::bind(&App::EnterGameScreen, this, _1));
   screen->ConnectMouseLeft(boost::bind(&App::LeaveGameScreen, this, _1));
   brush->Hide();
@@ -121,10 +118,10 @@ void App::ShowSystemCursor() {
 void App::UpdateBrushLook() {
   if (!brush) return;
   if (selectedPaint == kBlack) {
-    brush->SetTexture(Number(kBlackBrushPicture));
+    brush->SetTexture(DecimalText(kBlackBrushPicture));
     brush->colour = 0xFFFFFFFFu;
   } else {
-    brush->SetTexture(Number(kBrushPicture));
+    brush->SetTexture(DecimalText(kBrushPicture));
     brush->colour = brushColour;
   }
   brush->SetDirty(true);
