@@ -88,7 +88,7 @@ class App : public IMApp<App> {
   const std::array<IMPicture*, game::kRegionCount>& RegionPictures() const {
     return regionPictures;
   }
-  const std::array<IMPicture*, 3>& Overlays() const { return overlays; }
+  const std::array<IMPicture*, game::kOverlayCount>& Overlays() const { return overlays; }
   IMPicture* Brush() const { return brush; }
   // The blink of the last refused paint while it shows, else null.
   WrongPaintBlink* Blink() const { return wrongPaintBlink; }
@@ -114,7 +114,7 @@ class App : public IMApp<App> {
   WrongPaintBlink* wrongPaintBlink = nullptr;
   IMDialogBase* gameScreen = nullptr;
   std::array<IMPicture*, game::kRegionCount> regionPictures{};
-  std::array<IMPicture*, 3> overlays{};
+  std::array<IMPicture*, game::kOverlayCount> overlays{};
   IMPicture* brush = nullptr;
   uint32_t warningSound = 0;                  // the warning started last, 0 before the first
   IMDialogBase* instructionScreen = nullptr;  // the container of the latest instruction

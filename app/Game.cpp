@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/DecimalText.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/res/ResourceManager.h"
 
@@ -11,9 +12,13 @@ using namespace game;
 
 namespace {
 
-std::u16string Number(int id) {
-  const std::string digits = std::to_string(id);
-  return std::u16string(digits.begin(), digits.end());
+// Shows the overlays that an accepted paint of `region` brings at this
+// point of the paint.
+void ShowOverlays(const std::array<IMPicture*, kOverlayCount>& overlays, int region,
+                  OverlayMoment moment) {
+  for (int o = 0; o < kOverlayCount; ++o) {
+    if (kOverlays[o].shownAt == moment && kOverlays[o].ShownBy(region)) overlays[o]->Show();
+  }
 }
 
 }  // namespace
@@ -42,15 +47,14 @@ void App::PaintRegion(int k) {
     return;
   }
   IMPicture* picture = regionPictures[k];
-  if (!row.KeepsBlankPicture()) picture->SetTexture(Number(row.fillPicture));
+  if (!row.KeepsBlankPicture()) picture->SetTexture(DecimalText(row.fillPicture));
   if (shade->kind == ShadeKind::Argb) picture->colour = shade->argb;
   if (shade->kind == ShadeKind::BrushColour) picture->colour = brushColour;
   if (shade->kind != ShadeKind::NoTint) picture->SetDirty(true);
-  if (k == 24) overlays[kHouseWindows]->Show();
-  if (k == 33 || k == 34) overlays[kBoyFace]->Show();
+  ShowOverlays(overlays, k, OverlayMoment::BeforeCompletionCheck);
   coloured[k] = true;
   CheckCompletion();
-  if (k == 30) overlays[kCarWindows]->Show();
+  ShowOverlays(overlays, k, OverlayMoment::AfterCompletionCheck);
 }
 
 void App::CheckCompletion() {
@@ -68,7 +72,7 @@ void App::PlayPraisePhrase() {
   std::srand(platform::timeGetTime());
   if (std::rand() % 5 == 4) return;  // one accepted paint in five passes in silence
   const int phrase = std::rand() % kPraiseSoundCount;
-  engineInstance->Play(engineInstance->LoadSound(Number(kFirstPraiseSound + phrase)), false);
+  engineInstance->Play(engineInstance->LoadSound(DecimalText(kFirstPraiseSound + phrase)), false);
 }
 
 void App::ShowWrongPaint(int k) {
@@ -81,13 +85,13 @@ void App::ShowWrongPaintIn(IMDialogBase* screen, int blankPicture, const RECT& r
                            int32_t layer) {
   if (engineInstance) {
     if (engineInstance->IsPlaying(warningSound)) engineInstance->Stop(warningSound);
-    warningSound = engineInstance->LoadSound(Number(kWarningSound));
+    warningSound = engineInstance->LoadSound(DecimalText(kWarningSound));
     engineInstance->Play(warningSound, false);
   }
   CloseBlink();
   auto* blink = new WrongPaintBlink(screen, layer, [this] { wrongPaintBlink = nullptr; });
   for (int frame = 0; frame < 7; ++frame) {
-    blink->AddFrame(Number(blankPicture));
+    blink->AddFrame(DecimalText(blankPicture));
     blink->SetFrame(blink->GetFirstFrame());
   }
   blink->SetFirstFrame(0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/DecimalText.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/Window.h"
@@ -14,11 +15,6 @@ using namespace game;
 using boost::placeholders::_1;
 
 namespace {
-
-std::u16string Number(int id) {
-  const std::string digits = std::to_string(id);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 // The pointer sits 5 px right of the bucket's left edge and 2 px below its
 // bottom, where the poured paint ends, so the brush never takes a click.
@@ -37,14 +33,14 @@ App::~App() {
 void App::BuildGameScreen(IMDialogBase* screen) {
   gameScreen = screen;
   coloured.fill(false);
-  screen->CreatePicture(0, 0, Number(kBackgroundPicture), 0);
+  screen->CreatePicture(0, 0, DecimalText(kBackgroundPicture), 0);
   screen->ConnectMouseMoved(boost::bind(&App::MoveBrush, this, _1));
 
   for (int i = 0; i < kPaintCount; ++i) {
     const PaintRow& paint = kPaints[i];
-    const std::u16string ring = Number(paint.highlightedPicture);
-    auto* well = screen->CreateButton(paint.x, paint.y, Number(paint.wellPicture), ring, ring,
-                                      ring, 1);
+    const std::u16string ring = DecimalText(paint.highlightedPicture);
+    auto* well =
+        screen->CreateButton(paint.x, paint.y, DecimalText(paint.wellPicture), ring, ring, ring, 1);
     well->ConnectClicked([this, i](const IMMouseEvent&) {
       SelectPaint(i);
       return 0L;
@@ -53,23 +49,24 @@ void App::BuildGameScreen(IMDialogBase* screen) {
 
   for (int k = 0; k < kRegionCount; ++k) {
     const RegionRow& row = kRegions[k];
-    IMPicture* region = screen->CreatePicture(row.x, row.y, Number(row.blankPicture), row.layer);
+    IMPicture* region =
+        screen->CreatePicture(row.x, row.y, DecimalText(row.blankPicture), row.layer);
     regionPictures[k] = region;
     region->ConnectClicked([this, k](const IMMouseEvent&) {
       PaintRegion(k);
       return 0L;
     });
-    const int overlayAfter = k == 25 ? kHouseWindows : k == 30 ? kCarWindows : k == 34 ? kBoyFace : -1;
-    if (overlayAfter >= 0) {
-      const OverlayRow& overlay = kOverlays[overlayAfter];
-      overlays[overlayAfter] =
-          screen->CreatePicture(overlay.x, overlay.y, Number(overlay.picture), overlay.layer);
-      overlays[overlayAfter]->Hide();
+    for (int o = 0; o < kOverlayCount; ++o) {
+      const OverlayRow& overlay = kOverlays[o];
+      if (overlay.createdAfterRegion != k) continue;
+      overlays[o] =
+          screen->CreatePicture(overlay.x, overlay.y, DecimalText(overlay.picture), overlay.layer);
+      overlays[o]->Hide();
     }
   }
 
   screen->ConnectUpdated(boost::bind(&App::RemoveFinishedBlink, this, _1));
-  brush = screen->CreatePicture(0, 0, Number(kBrushPicture), 1000);
+  brush = screen->CreatePicture(0, 0, DecimalText(kBrushPicture), 1000);
   screen->ConnectMouseEntered(boost::bind(&App::EnterGameScreen, this, _1));
   screen->ConnectMouseLeft(boost::bind(&App::LeaveGameScreen, this, _1));
   // However the screen ends (the reward's Exit, Retry, the window's end),
@@ -116,10 +113,10 @@ long App::LeaveGameScreen(const IMMouseEvent&) {
 void App::UpdateBrushLook() {
   if (!brush) return;
   if (selectedPaint == kBlack) {
-    brush->SetTexture(Number(kBlackBrushPicture));
+    brush->SetTexture(DecimalText(kBlackBrushPicture));
     brush->colour = 0xFFFFFFFFu;
   } else {
-    brush->SetTexture(Number(kBrushPicture));
+    brush->SetTexture(DecimalText(kBrushPicture));
     brush->colour = brushColour;
   }
   brush->SetDirty(true);

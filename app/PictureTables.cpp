@@ -1,5 +1,7 @@
 #include "app/PictureTables.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -7,6 +9,9 @@ namespace {
 Shade Argb(int paint, uint32_t argb) { return Shade{paint, ShadeKind::Argb, argb}; }
 Shade Brush(int paint) { return Shade{paint, ShadeKind::BrushColour}; }
 Shade NoTint(int paint) { return Shade{paint, ShadeKind::NoTint}; }
+
+constexpr OverlayMoment kBeforeCheck = OverlayMoment::BeforeCompletionCheck;
+constexpr OverlayMoment kAfterCheck = OverlayMoment::AfterCompletionCheck;
 
 // Every paint with its own shade, in paint order.
 std::vector<Shade> AllPaints(const std::array<uint32_t, kPaintCount>& argb) {
@@ -22,6 +27,10 @@ std::optional<Shade> RegionRow::ShadeFor(int paint) const {
     if (shade.paint == paint) return shade;
   }
   return std::nullopt;
+}
+
+bool OverlayRow::ShownBy(int region) const {
+  return std::find(shownByRegions.begin(), shownByRegions.end(), region) != shownByRegions.end();
 }
 
 const std::array<PaintRow, kPaintCount> kPaints = {{
@@ -77,11 +86,11 @@ const std::array<RegionRow, kRegionCount> kRegions = {{
     {"boy's shirt",                                120, 121,  58,  68, 491, 325, 52, AllPaints({0xFFFF0000, 0xFFFF6600, 0xFFF3E63A, 0xFF2DE100, 0xFF00CCFF, 0xFF2D2DFF, 0xFFA200D7, 0xFF581B0C, 0xFFFFFFFF, 0xFF222222})},
 }};
 
-const std::array<OverlayRow, 3> kOverlays = {{
-    // depicts                                      picture  size      position  layer
-    {"windows of the houses (light-blue panes)",     159,   134, 32,   90, 142,  48},
-    {"windows and headlight of the car",             128,   130, 44,  166, 226,  52},
-    {"the boy's face and hand",                      115,    58, 88,  482, 305,  52},
+const std::array<OverlayRow, kOverlayCount> kOverlays = {{
+    // depicts                                      picture  size      position  layer  after  shown by  shown
+    {"windows of the houses (light-blue panes)",     159,   134, 32,   90, 142,  48,     25,   {24},     kBeforeCheck},
+    {"windows and headlight of the car",             128,   130, 44,  166, 226,  52,     30,   {30},     kAfterCheck},
+    {"the boy's face and hand",                      115,    58, 88,  482, 305,  52,     34,   {33, 34}, kBeforeCheck},
 }};
 // clang-format on
 

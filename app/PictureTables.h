@@ -65,7 +65,14 @@ struct RegionRow {
 
 extern const std::array<RegionRow, kRegionCount> kRegions;
 
+constexpr int kOverlayCount = 3;
+
 enum Overlay : int { kHouseWindows = 0, kCarWindows = 1, kBoyFace = 2 };
+
+// Where in a region's paint its overlay appears. Painting the last blank
+// region opens the reward at the completion check, so an overlay shown
+// after the check appears only once the reward is already there.
+enum class OverlayMoment { BeforeCompletionCheck, AfterCompletionCheck };
 
 struct OverlayRow {
   const char* depicts;
@@ -73,9 +80,16 @@ struct OverlayRow {
   int width, height;
   int x, y;
   int layer;
+  // The overlay is created hidden right after this region's picture, which
+  // gives it its place among the pictures of its layer.
+  int createdAfterRegion;
+  std::vector<int> shownByRegions;  // the regions whose accepted paint shows it
+  OverlayMoment shownAt;
+
+  bool ShownBy(int region) const;
 };
 
-extern const std::array<OverlayRow, 3> kOverlays;
+extern const std::array<OverlayRow, kOverlayCount> kOverlays;
 
 // Pictures and sounds of the game screen.
 constexpr int kBackgroundPicture = 139;

@@ -10,6 +10,8 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "app/DecimalText.h"
+
 namespace results {
 
 namespace {
@@ -29,11 +31,7 @@ class FirstError final : public xercesc::ErrorHandler {
  private:
   void Keep(const xercesc::SAXParseException& e) {
     if (Failed()) return;
-    message_ = u"line " + ToText(e.getLineNumber()) + u": " + e.getMessage();
-  }
-  static std::u16string ToText(XMLFileLoc number) {
-    const std::string digits = std::to_string(number);
-    return std::u16string(digits.begin(), digits.end());
+    message_ = u"line " + DecimalText(e.getLineNumber()) + u": " + e.getMessage();
   }
 
   std::u16string message_;

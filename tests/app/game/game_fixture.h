@@ -25,6 +25,9 @@ class RecordingApp : public App {
   void ShowReward(IMDialogBase* screen) override {
     ++rewards;
     rewardScreen = screen;
+    for (int o = 0; o < game::kOverlayCount; ++o) {
+      overlayShownAtReward[o] = !Overlays()[o]->IsHidden();
+    }
   }
   long EndInstruction(IMDialogBase* screen) override {
     ++instructionEnds;
@@ -33,6 +36,8 @@ class RecordingApp : public App {
   }
   int rewards = 0;
   IMDialogBase* rewardScreen = nullptr;
+  // Which overlays showed when the last reward opened.
+  std::array<bool, game::kOverlayCount> overlayShownAtReward{};
   int instructionEnds = 0;
   IMDialogBase* instructionEndScreen = nullptr;
 };

@@ -95,6 +95,20 @@ TEST_F(GameScreen, ClicksPassThroughTransparentPixelsToThePictureBelow) {
   EXPECT_EQ(app.Blink(), nullptr);
 }
 
+// Guards against an overlay created at the wrong point of the build: it
+// would lie under a region it should cover, or over one it should not.
+TEST_F(GameScreen, OverlaysLieRightAboveTheRegionsTheyFollow) {
+  OpenGameScreen();
+  const auto& regions = app.RegionPictures();
+  const auto& overlays = app.Overlays();
+  const auto& layers = screen->GetLayers();
+  EXPECT_THAT(layers.at(48),
+              ::testing::ElementsAre(overlays[kHouseWindows], regions[26], regions[27]));
+  EXPECT_THAT(layers.at(52),
+              ::testing::ElementsAre(regions[30], overlays[kCarWindows], regions[31], regions[32],
+                                     regions[33], regions[34], overlays[kBoyFace]));
+}
+
 TEST_F(GameScreen, RightAndMiddleClicksPaintLikeLeftOnes) {
   OpenGameScreen();
   ClickAt(WellPoint(kGreen));

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <string>
 
 #include "tests/app/game/game_fixture.h"
@@ -113,6 +114,52 @@ TEST_F(PaintRules, OverlaysComeWithTheirRegions) {
   EXPECT_FALSE(app.Overlays()[kCarWindows]->IsHidden());
   Paint(kRed, 34);
   EXPECT_FALSE(app.Overlays()[kBoyFace]->IsHidden());
+}
+
+// Guards against an overlay row naming a wrong region, or a region left out
+// or added: each region's paint is tried alone, with every overlay hidden.
+TEST_F(PaintRules, EachOverlayIsShownByItsRegionsAndByNoOther) {
+  const std::map<int, Overlay> kShows = {
+      {24, kHouseWindows}, {30, kCarWindows}, {33, kBoyFace}, {34, kBoyFace}};
+  for (int k = 0; k < kRegionCount; ++k) {
+    for (IMPicture* overlay : app.Overlays()) overlay->Hide();
+    Paint(kAccepted[k][0] - '0', k);
+    for (int o = 0; o < kOverlayCount; ++o) {
+      const auto shows = kShows.find(k);
+      const bool expected = shows != kShows.end() && shows->second == o;
+      EXPECT_EQ(!app.Overlays()[o]->IsHidden(), expected) << "region " << k << " overlay " << o;
+    }
+  }
+}
+
+// The car's windows appear after the completion check and the other overlays
+// before it: when its region is the last one painted, the reward opens over
+// the picture without the car's windows, with the houses' windows or the
+// boy's face.
+TEST_F(PaintRules, OnlyTheCarWindowsAppearAfterTheCompletionCheck) {
+  const struct {
+    int lastRegion;
+    Overlay overlay;
+    bool shownAtReward;
+  } cases[] = {
+      {24, kHouseWindows, true},
+      {30, kCarWindows, false},
+      {33, kBoyFace, true},
+      {34, kBoyFace, true},
+  };
+  for (const auto& c : cases) {
+    OpenGameScreen();
+    for (int k = 0; k < kRegionCount; ++k) {
+      if (k != c.lastRegion) Paint(kAccepted[k][0] - '0', k);
+    }
+    app.Overlays()[c.overlay]->Hide();  // the boy's other region showed it already
+    const int rewardsBefore = app.rewards;
+    Paint(kAccepted[c.lastRegion][0] - '0', c.lastRegion);
+    ASSERT_EQ(app.rewards, rewardsBefore + 1) << "last region " << c.lastRegion;
+    EXPECT_EQ(app.overlayShownAtReward[c.overlay], c.shownAtReward)
+        << "last region " << c.lastRegion;
+    EXPECT_FALSE(app.Overlays()[c.overlay]->IsHidden()) << "last region " << c.lastRegion;
+  }
 }
 
 TEST_F(PaintRules, RefusedPaintKeepsTheColourAndBlinksRedThenGoes) {

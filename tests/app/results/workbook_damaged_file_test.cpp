@@ -104,6 +104,16 @@ TEST_F(WorkbookUnreadableFileTest, AFileNobodyMayReadIsMovedAsideLikeADamagedOne
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("Permission denied"));
 }
 
+// Guards against a report that points the teacher at the wrong place of a
+// hand-edited file: it names the line of the first error.
+TEST_F(WorkbookUnreadableFileTest, TheReportNamesTheLineOfTheFirstError) {
+  WriteFile(StatisticsFile(),
+            "<?xml version=\"1.0\"?>\n<Workbook>\n\n\n<Row></Cell>\n</Workbook>\n");
+  StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
+  ASSERT_EQ(DebugLines().size(), 1u);
+  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("(line 5: "));
+}
+
 TEST_F(WorkbookUnreadableFileTest, AFolderInTheFilesPlaceIsLeftAloneAndSavingThereFails) {
   fs::create_directory(StatisticsFile());
   WriteFile(StatisticsFile() / "inside.txt", "kept");
