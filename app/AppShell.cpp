@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/Credits.h"
+#include "app/DecimalText.h"
 #include "app/Reward.h"
 #include "app/ShellExitPrompt.h"
 #include "app/ShellHelpPage.h"
@@ -35,12 +36,13 @@
 
 // --- The object's life ------------------------------------------------------
 
-IMAppShell::~IMAppShell() { helpKeyConnection.disconnect(); }
+IMAppShell::~IMAppShell() = default;
 
 void IMAppShell::Open(const std::u16string& title, bool windowed) {
   using boost::placeholders::_1;
   window = CreateMainWindow(title, RECT{0, 0, 800, 600}, windowed);
   shell::SetProgramIcon();
+  window->ConnectKeyDown([this](const IMKeyboardEvent&) { return ++keyDowns, 0L; });
   window->ConnectKeyDown(boost::bind(&IMAppShell::OnHelpKey, this, _1));
   window->ConnectKeyDown(boost::bind(&IMAppShell::OnShellKey, this, _1));
   window->ConnectKeyDown(boost::bind(&IMAppShell::OnCreditsKey, this, _1));
@@ -93,13 +95,9 @@ long IMAppShell::RunNextScreen() {
     return 0;
   }
   // Every screen has run.
-  const auto decimal = [](int64_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-  };
-  AddStatisticsRow(results::kExtraInstructionCallsCaption, decimal(extraInstructionCalls),
+  AddStatisticsRow(results::kExtraInstructionCallsCaption, DecimalText(extraInstructionCalls),
                    results::kNumberType);
-  AddStatisticsRow(results::kTotalSecondsCaption, decimal(platform::CurrentTime() - startTime),
+  AddStatisticsRow(results::kTotalSecondsCaption, DecimalText(platform::CurrentTime() - startTime),
                    results::kNumberType);
   if (workbook) {
     workbook->AddEmptyRow();
@@ -109,13 +107,41 @@ long IMAppShell::RunNextScreen() {
   return 0;
 }
 
-void IMAppShell::WatchInstruction(IMDialogBase* container) {
-  // However the container goes (a closer, a page that closes itself), F1
-  // works again afterwards.
-  container->ConnectClosing([this](const IMEvent&) {
-    instructionRunning = false;
-    return 0L;
-  });
+bool IMAppShell::IsInstructionRunning() const {
+  const IMDialogBase* open = instruction.container.Live();
+  return open && !open->IsClosing();
+}
+
+IMDialogBase* IMAppShell::OpenInstruction(InstructionCloser closer) {
+  auto* container = new IMDialogBase(window);
+  instruction.container = container;
+  instruction.closer = closer;
+  instruction.openingKeyDown = keyDowns;
+  instruction.ended = false;
+  // However the container goes (its closer, a page that closes itself,
+  // the exit prompt's Close), the closer goes with it and F1 works again.
+  window->ConnectKeyDown(TrackControl<IMKeyboardEvent>(
+      container, boost::bind(&IMAppShell::CloseInstructionOnKey, this, boost::placeholders::_1)));
+  return container;
+}
+
+long IMAppShell::CloseInstructionOnKey(const IMKeyboardEvent& e) {
+  IMDialogBase* open = instruction.container.Live();
+  if (!open || open->IsClosing()) return 0;
+  const uint32_t key = e.wParam;
+  bool closes = false;
+  switch (instruction.closer) {
+    case InstructionCloser::Escape:
+      closes = key == static_cast<uint32_t>(VK_ESCAPE);
+      break;
+    case InstructionCloser::AnyKey:
+      // Not the F1 press that opened it, which reaches this slot too.
+      closes = keyDowns != instruction.openingKeyDown;
+      break;
+  }
+  if (instruction.ended && key == static_cast<uint32_t>(VK_SPACE)) closes = true;
+  if (closes) open->Close();
+  return 0;
 }
 
 void IMAppShell::TakeKeysWhileOpen(IMDialogBase* overlay) {
@@ -152,18 +178,9 @@ void IMAppShell::TakeKeysWhileOpen(IMDialogBase* overlay) {
 }
 
 long IMAppShell::BeginExercise() {
-  instructionRunning = true;
-  auto* instruction = new IMDialogBase(window);
-  window->ConnectKeyDown(
-      TrackControl<IMKeyboardEvent>(instruction, [this, instruction](const IMKeyboardEvent& e) {
-        if (e.wParam != static_cast<uint32_t>(VK_ESCAPE)) return 0L;
-        instruction->Close();
-        instructionRunning = false;
-        return 0L;
-      }));
-  WatchInstruction(instruction);
-  instruction->ConnectClosing(boost::bind(&IMAppShell::RunNextScreen, this));
-  ShowInstruction(instruction);
+  IMDialogBase* container = OpenInstruction(InstructionCloser::Escape);
+  container->ConnectClosing(boost::bind(&IMAppShell::RunNextScreen, this));
+  ShowInstruction(container);
   return 0;
 }
 
@@ -198,26 +215,13 @@ long IMAppShell::Restart() {
 // --- Keys and the exit prompt ------------------------------------------------
 
 long IMAppShell::OnHelpKey(const IMKeyboardEvent& e) {
-  if (helpKeyConnection.connected() && helpKeyBlock.blocking()) helpKeyBlock.unblock();
-  if (instructionRunning || e.wParam != static_cast<uint32_t>(VK_F1)) return 0;
+  if (IsInstructionRunning() || e.wParam != static_cast<uint32_t>(VK_F1)) return 0;
   ++extraInstructionCalls;
-  auto* instruction = new IMDialogBase(window);
-  helpKeyConnection.disconnect();
-  helpKeyConnection = window->ConnectKeyDown(
-      TrackControl<IMKeyboardEvent>(instruction, [this, instruction](const IMKeyboardEvent&) {
-        instruction->Close();
-        instructionRunning = false;
-        return 0L;
-      }));
-  // This very F1 press must not reach the closer; the next key-down
-  // unblocks it first thing, above.
-  helpKeyBlock = boost::signals2::shared_connection_block(helpKeyConnection, true);
-  instructionRunning = true;
-  WatchInstruction(instruction);
+  IMDialogBase* container = OpenInstruction(InstructionCloser::AnyKey);
   // Over the start screen the Space or Enter that closes it must not type
   // into the name field or start the exercise.
-  TakeKeysWhileOpen(instruction);
-  ShowInstruction(instruction);
+  TakeKeysWhileOpen(container);
+  ShowInstruction(container);
   return 0;
 }
 
@@ -425,22 +429,11 @@ long IMAppShell::ShowInstruction(IMDialogBase* container) {
 }
 
 long IMAppShell::EndInstruction(IMDialogBase* container) {
-  // Esc or F12 before the instruction's own end: its closing has begun and
-  // cleared the flag. The closing speech would ask for the space bar over
-  // the next screen, and the pictures would go with the container at once.
-  if (!instructionRunning) return 0;
+  // Esc or F12 before the instruction's own end: its closing has begun.
+  // The closing speech would ask for the space bar over the next screen,
+  // and the pictures would go with the container at once.
+  if (container->IsClosing()) return 0;
   shell::ShowInstructionEnd(window, container);
-  // Only the first of the closers that see one key-down closes: the
-  // repeated instruction's any-key closer may have closed it already.
-  auto open = std::make_shared<shell::ControlRef<IMDialogBase>>();
-  *open = container;
-  window->ConnectKeyDown(
-      TrackControl<IMKeyboardEvent>(container, [this, open](const IMKeyboardEvent& e) {
-        IMDialogBase* live = open->Live();
-        if (e.wParam != static_cast<uint32_t>(VK_SPACE) || !live) return 0L;
-        live->Close();
-        instructionRunning = false;
-        return 0L;
-      }));
+  if (container == instruction.container.Live()) instruction.ended = true;
   return 0;
 }

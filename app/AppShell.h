@@ -18,7 +18,6 @@
 
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
-#include <boost/signals2/shared_connection_block.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +33,10 @@
 class IMAppShell {
  public:
   using ScreenBuilder = boost::function<void(IMDialogBase*)>;
+  // Which key closes an instruction before its end: Esc the first one,
+  // which leads on to the exercise; any key one repeated with F1 over
+  // whatever is on screen. After its end Space closes either.
+  enum class InstructionCloser { Escape, AnyKey };
 
   // --- The object's life ------------------------------------------------
   // Disconnects the repeated instruction's closer. Screens and controls
@@ -139,8 +142,9 @@ class IMAppShell {
   // --- What the shell holds, for the exercise and its tests ---------------
   // The root of the control tree; null before Instance and after Release.
   IMWindow* Window() const { return window; }
-  // An instruction (the first, or one repeated with F1) is open.
-  bool IsInstructionRunning() const { return instructionRunning; }
+  // An instruction (the first, or one repeated with F1) is open and not
+  // closing.
+  bool IsInstructionRunning() const;
   // F1 presses that showed the instruction again since the current screen
   // opened.
   int32_t ExtraInstructionCalls() const { return extraInstructionCalls; }
@@ -169,10 +173,12 @@ class IMAppShell {
   void TearDown();
 
   // For an exercise run without Instance, as the game's tests run it: the
-  // root the shell's screens and instruction ends go to, and the flag the
-  // shell's instruction containers keep.
+  // root the shell's screens and instruction ends go to.
   void AttachWindow(IMWindow* root) { window = root; }
-  void SetInstructionRunning(bool running) { instructionRunning = running; }
+
+  // A full-screen container in the window for an instruction, now the
+  // running one, with its closer. Its body is ShowInstruction's to lay out.
+  IMDialogBase* OpenInstruction(InstructionCloser closer);
 
  private:
   // Start (or the start screen's Enter): the workbook, the name, the
@@ -180,8 +186,8 @@ class IMAppShell {
   void ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField);
   // The next run begins with the first registered screen again.
   void RewindSequence();
-  // An instruction container: while it is open F1 is ignored.
-  void WatchInstruction(IMDialogBase* container);
+  // The running instruction's one closer, on the window's key-downs.
+  long CloseInstructionOnKey(const IMKeyboardEvent& e);
   // An overlay opened over a screen with a keyboard: it holds the focus
   // while it is open, the key that closes it (and its character) reaches
   // nothing, and the control below gets the keyboard back with the key's
@@ -196,10 +202,19 @@ class IMAppShell {
   std::u16string nextScreen;           // "" once every screen has run
   std::map<std::u16string, ScreenBuilder> screens;
   shell::ControlRef<IMDialogBase> currentScreen;  // the screen opened last
-  boost::signals2::connection helpKeyConnection;  // closer of a repeated instruction
   std::unique_ptr<StatisticsWorkbook> workbook;   // the pupil's, or null
   std::u16string windowTitle;
-  bool instructionRunning = false;
+  // The instruction opened last, and what closes it. One owner for its
+  // life: whether it runs, the key that closes it and whether its end has
+  // come all follow from here.
+  struct Instruction {
+    shell::ControlRef<IMDialogBase> container;
+    InstructionCloser closer = InstructionCloser::Escape;
+    uint64_t openingKeyDown = 0;  // the key-down that opened it, which it must not close on
+    bool ended = false;           // its own part is over: Space closes it
+  } instruction;
+  // Key-downs the window has had; the first of its slots counts them.
+  uint64_t keyDowns = 0;
   int32_t extraInstructionCalls = 0;
   int64_t startTime = 0;  // seconds since 1970: the first screen's opening
   std::u16string exerciseDescription;
@@ -208,10 +223,6 @@ class IMAppShell {
   std::u16string pupilName;
 
   static inline bool creditsOpen = false;
-
-  // Holds back the repeated instruction's closer during the F1 press that
-  // opened it.
-  boost::signals2::shared_connection_block helpKeyBlock;
   boost::signals2::connection saveOnClose;
   // Rows added since the workbook was last written.
   bool statisticsUnsaved = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/DecimalText.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/Window.h"
 #include "engine/res/ResourceManager.h"
@@ -16,11 +17,6 @@
 using namespace game;
 
 namespace {
-
-std::u16string Number(int id) {
-  const std::string digits = std::to_string(id);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 constexpr int kScreenBeforeColouring = 211;
 constexpr int kPaletteVeil = 212;
@@ -48,12 +44,12 @@ long App::ShowInstruction(IMDialogBase* screen) {
   guide->mousePicture->Hide();
   guide->cursorPicture->Hide();
 
-  screen->CreatePicture(0, 0, Number(kScreenBeforeColouring), 0);
-  IMPicture* paletteVeil = screen->CreatePicture(37, 473, Number(kPaletteVeil), 0);
-  IMPicture* canvasVeil = screen->CreatePicture(44, 17, Number(kCanvasVeil), 0);
+  screen->CreatePicture(0, 0, DecimalText(kScreenBeforeColouring), 0);
+  IMPicture* paletteVeil = screen->CreatePicture(37, 473, DecimalText(kPaletteVeil), 0);
+  IMPicture* canvasVeil = screen->CreatePicture(44, 17, DecimalText(kCanvasVeil), 0);
 
   IMResourceManager* engine = engineInstance;
-  const uint32_t speech = engine ? engine->LoadSound(Number(kSpokenInstruction)) : 0;
+  const uint32_t speech = engine ? engine->LoadSound(DecimalText(kSpokenInstruction)) : 0;
   boost::signals2::connection speechEnd;
   if (engine) {
     speechEnd = engine->ConnectFinished(speech, [this, engine](uint32_t id) {
@@ -74,20 +70,26 @@ long App::ShowInstruction(IMDialogBase* screen) {
   };
   const RegionRow& sun = kRegions[kSun];
   const RegionRow& cloud = kRegions[kCloud];
+  // Each step runs once, `ms` after the speech starts, and removes its own
+  // timer: before its work, but for the guide's appearance, which removes
+  // it after.
+  enum class TimerGoes { Before, After };
   struct Step {
     uint32_t ms;
     std::function<void()> run;
+    TimerGoes timerGoes = TimerGoes::Before;
   };
   const std::array<Step, 9> steps{{
       {7794, [canvasVeil] { canvasVeil->Close(); }},
       {14014, [paletteVeil] { paletteVeil->Close(); }},
       {20266, withGuide([](CursorMouse& g) {
-         g.SetCursorPicture(Number(kBrushPicture), 40, 0);
+         g.SetCursorPicture(DecimalText(kBrushPicture), 40, 0);
          g.PlaceAt(kStart.x, kStart.y);
          g.GlideBoth(kStart.x, kStart.y, kYellowWell.x, kYellowWell.y);
          g.mousePicture->Show();
          g.cursorPicture->Show();
-       })},
+       }),
+       TimerGoes::After},
       {25804, withGuide([](CursorMouse& g) { g.ShowClick(); })},
       {26804, withGuide([](CursorMouse& g) {
          g.cursorPicture->colour = kPaints[kYellow].brushColour;
@@ -102,7 +104,7 @@ long App::ShowInstruction(IMDialogBase* screen) {
           g.GlideBoth(kOnSun.x, kOnSun.y, kOnCloud.x, kOnCloud.y);
         })] {
          // The yellow sun exactly where the picture has its outline.
-         screen->CreatePicture(sun.x, sun.y, Number(sun.fillPicture), 0);
+         screen->CreatePicture(sun.x, sun.y, DecimalText(sun.fillPicture), 0);
          paintSun();
        }},
       {36935, withGuide([](CursorMouse& g) { g.ShowClick(); })},
@@ -123,9 +125,7 @@ long App::ShowInstruction(IMDialogBase* screen) {
     if (!window) break;
     const uint32_t timer = window->AddTimer(steps[i].ms);
     timers[i] = timer;
-    // Each step runs once: it removes its own timer, the bucket's
-    // appearance after its work, every other step before it.
-    const bool removeLast = steps[i].ms == 20266;
+    const bool removeLast = steps[i].timerGoes == TimerGoes::After;
     window->ConnectTimer(timer, [window, timer, removeLast, run = steps[i].run](const IMEvent&) {
       if (!removeLast) window->RemoveTimer(timer);
       run();

@@ -16,14 +16,6 @@ void PointerHide::Release() {
   held = false;
 }
 
-void HidePointerWhileOpen(IMControl* owner) {
-  platform::ShowCursor(false);
-  owner->ConnectClosing([](const IMEvent&) {
-    platform::ShowCursor(true);
-    return 0L;
-  });
-}
-
 void ShowPointerWhileOpen(IMControl* overlay, int32_t atLeast) {
   int32_t shows = 1;
   while (platform::ShowCursor(true) < atLeast) ++shows;

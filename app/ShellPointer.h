@@ -29,10 +29,6 @@ class PointerHide {
   bool held = false;
 };
 
-// The pointer hidden while `owner` is open: one hide now, given back when
-// it closes.
-void HidePointerWhileOpen(IMControl* owner);
-
 // The pointer shown while `overlay` is open, however far the screens below
 // have hidden it: shows until the display count is at least `atLeast`, and
 // as many hides when it closes.

@@ -14,13 +14,13 @@
 
 // The game with the reward recorded instead of shown, and the end of the
 // instruction recorded before it is shown. It runs without Instance, so the
-// tests give it its window and the instruction flag the shell would keep,
-// and may take a region's paint back to try another.
+// tests give it its window and open its instruction containers as the shell
+// does, and may take a region's paint back to try another.
 class RecordingApp : public App {
  public:
   using App::AttachWindow;
   using App::ForgetColour;
-  using App::SetInstructionRunning;
+  using App::OpenInstruction;
 
   void ShowReward(IMDialogBase* screen) override {
     ++rewards;

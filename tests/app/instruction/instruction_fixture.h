@@ -17,16 +17,10 @@ class InstructionFixture : public GameFixture {
  protected:
   InstructionFixture() { app.AttachWindow(root); }
 
-  // A full-screen container on the root, as the shell opens one, with the
-  // instruction started in it; the demonstration's clock starts now. The
-  // container's closing clears the running flag, as the shell's does.
+  // The first instruction's container, opened by the shell, with the
+  // instruction started in it; the demonstration's clock starts now.
   IMDialogBase* OpenInstruction() {
-    auto* container = new IMDialogBase(root);
-    app.SetInstructionRunning(true);
-    container->ConnectClosing([this](const IMEvent&) {
-      app.SetInstructionRunning(false);
-      return 0L;
-    });
+    IMDialogBase* container = app.OpenInstruction(App::InstructionCloser::Escape);
     start = clock.Milliseconds();
     app.ShowInstruction(container);
     return container;
