@@ -11,14 +11,6 @@ namespace {
 
 class InstructionInProgram : public ProgramFixture {
  protected:
-  // Lets `ms` pass 20 ms at a time, the playback threads reacting to each
-  // step and a pass of the loop after it.
-  void Run(uint32_t ms) {
-    for (uint32_t done = 0; done < ms && !quit; done += 20) {
-      AdvanceAndSettle(20);
-      Step();
-    }
-  }
   // Loading drops the slots waiting for a sound's end: only for sounds
   // nothing waits for any more.
   uint32_t Sound(const std::u16string& name) {

@@ -60,20 +60,40 @@ TEST_F(Keys, TheKeyThatClosesTheHelpOverTheStartScreenIsTheHelps) {
   Type(u"Ваня");
   const auto pressTyping = [this](int32_t vk, char16_t typed) {
     Post(WM_KEYDOWN, static_cast<uint32_t>(vk));
-    Post(WM_CHAR, typed);
+    if (typed != 0) Post(WM_CHAR, typed);
     Step();
     Post(WM_KEYUP, static_cast<uint32_t>(vk));  // let go after a pass
     Step();
   };
-  for (const auto& [vk, typed] : {std::pair{VK_SPACE, u' '}, std::pair{VK_RETURN, u'\r'}}) {
+  // Each key that may close it, with the character it types (0: none),
+  // while the guide acts and once the closing speech asks for the space bar.
+  struct Case {
+    const char* what;
+    int32_t vk;
+    char16_t typed;
+    bool atItsEnd;
+  };
+  const Case cases[] = {
+      {"Space", VK_SPACE, u' ', false},      {"Enter", VK_RETURN, u'\r', false},
+      {"a letter", 0x41, u'а', false},       {"Backspace", VK_BACK, u'\b', false},
+      {"Delete", VK_DELETE, 0, false},       {"Esc", VK_ESCAPE, 27, false},
+      {"Space at its end", VK_SPACE, u' ', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     PressKey(VK_F1);
     ASSERT_TRUE(app->IsInstructionRunning());
-    pressTyping(vk, typed);
+    if (c.atItsEnd) {
+      Run(39'000);
+      ASSERT_TRUE(app->IsInstructionFinished());
+      ASSERT_TRUE(app->IsInstructionRunning());
+    }
+    pressTyping(c.vk, c.typed);
     EXPECT_FALSE(app->IsInstructionRunning());
     EXPECT_TRUE(IsStartScreen(TopScreen()));
     EXPECT_EQ(name->GetText(), u"Ваня");
   }
-  EXPECT_EQ(app->ExtraInstructionCalls(), 2);
+  EXPECT_EQ(app->ExtraInstructionCalls(), 7);
   // The next key is the name field's again.
   pressTyping(0x41, u'а');
   EXPECT_EQ(name->GetText(), u"Ваняа");

@@ -10,14 +10,6 @@ namespace {
 
 class PointerInProgram : public ProgramFixture {
  protected:
-  // Lets `ms` pass 20 ms at a time, the playback threads reacting to each
-  // step (the instruction's speech ends by them) and a pass after each.
-  void Run(uint32_t ms) {
-    for (uint32_t done = 0; done < ms && !quit; done += 20) {
-      AdvanceAndSettle(20);
-      Step();
-    }
-  }
   bool PointerShown() const { return window->CursorDisplayCount() >= 0; }
 };
 

@@ -106,6 +106,16 @@ class ProgramFixture : public HeadlessProgramTest {
     }
   }
 
+  // Lets `ms` pass 20 ms at a time, the playback threads reacting to each
+  // step (a speech's end reaches the program through them) and a pass of
+  // the loop after each.
+  void Run(uint32_t ms) {
+    for (uint32_t done = 0; done < ms && !quit; done += 20) {
+      AdvanceAndSettle(20);
+      Step();
+    }
+  }
+
   void Post(uint32_t message, uint32_t wParam, int32_t lParam = 0) {
     window->PostMessage(message, wParam, lParam);
   }
