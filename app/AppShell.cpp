@@ -56,8 +56,9 @@ void IMAppShell::TearDown() {
   window = nullptr;
   // The window may have been closed by the system, which does not emit
   // its Closing: the rows of the run must reach the file all the same.
-  if (statisticsUnsaved) SaveStatistics();
+  if (statisticsUnsaved || !unwrittenWorkbooks.empty()) SaveStatistics();
   workbook.reset();
+  unwrittenWorkbooks.clear();
   // The credits went with the tree.
   creditsOpen = false;
 }
@@ -95,13 +96,17 @@ long IMAppShell::RunNextScreen() {
     return 0;
   }
   // Every screen has run.
-  AddStatisticsRow(results::kExtraInstructionCallsCaption, DecimalText(extraInstructionCalls),
+  lastRun = RunFigures{startTime, extraInstructionCalls, platform::CurrentTime() - startTime};
+  AddStatisticsRow(results::kExtraInstructionCallsCaption, DecimalText(lastRun.extraCalls),
                    results::kNumberType);
-  AddStatisticsRow(results::kTotalSecondsCaption, DecimalText(platform::CurrentTime() - startTime),
+  AddStatisticsRow(results::kTotalSecondsCaption, DecimalText(lastRun.seconds),
                    results::kNumberType);
   if (workbook) {
     workbook->AddEmptyRow();
     statisticsUnsaved = true;
+    // Now, not only when the program closes: a machine switched off at the
+    // bell while the end screen is up loses nothing.
+    SaveStatistics();
   }
   ShowEndScreen();
   return 0;
@@ -274,11 +279,10 @@ long IMAppShell::OnEndScreenEnter(const IMKeyboardEvent&) { return 0; }
 // --- Statistics ----------------------------------------------------------------
 
 void IMAppShell::OpenWorkbook(const std::u16string& pupil) {
+  // A run without a name has no workbook: its rows must not go to the
+  // sheet of the pupil before.
+  RetireWorkbook();
   if (pupil.empty()) return;
-  if (workbook) {
-    if (statisticsUnsaved) SaveStatistics();
-    workbook.reset();
-  }
   workbook = std::make_unique<StatisticsWorkbook>(results::StatisticsFilePath(windowTitle), pupil);
   statisticsUnsaved = false;
   if (!saveOnClose.connected()) {
@@ -296,8 +300,24 @@ void IMAppShell::AddStatisticsRow(std::u16string_view caption, std::u16string_vi
   statisticsUnsaved = true;
 }
 
+void IMAppShell::RetireWorkbook() {
+  if (!workbook) return;
+  // A pupil's rows that cannot be written now stay in memory, to be tried
+  // again with every later save and at the end.
+  if (statisticsUnsaved && !workbook->Save()) unwrittenWorkbooks.push_back(std::move(workbook));
+  workbook.reset();
+  statisticsUnsaved = false;
+}
+
 bool IMAppShell::SaveStatistics() {
-  if (!workbook || !workbook->Save()) return false;
+  std::erase_if(unwrittenWorkbooks,
+                [](const std::unique_ptr<StatisticsWorkbook>& earlier) { return earlier->Save(); });
+  if (!workbook) return false;
+  if (!workbook->Save()) {
+    saveProblem = u"Статистика не сохранена: ошибка записи";
+    return false;
+  }
+  saveProblem.clear();
   statisticsUnsaved = false;
   return true;
 }
@@ -368,8 +388,14 @@ void IMAppShell::ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField) 
 }
 
 long IMAppShell::ShowEndScreen() {
+  const std::u16string figures = results::FormatStartTime(lastRun.startTime) +
+                                 u"  ·  вызовов инструкции: " + DecimalText(lastRun.extraCalls) +
+                                 u"  ·  " + DecimalText(lastRun.seconds) + u" с";
   const shell::EndScreenParts parts = shell::BuildEndScreen(
-      window, shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName}, workbook != nullptr);
+      window,
+      shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName, figures,
+                            workbook ? saveProblem : std::u16string()},
+      workbook != nullptr);
   IMDialogBase* screen = parts.screen;
   // Without a workbook both stay grey and unconnected. The dialogs open in
   // the screen, so that whatever ends it (Retry) takes them along rather

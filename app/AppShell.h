@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ShellControlRef.h"
 #include "app/results/StatisticsWorkbook.h"
@@ -181,6 +182,9 @@ class IMAppShell {
   IMDialogBase* OpenInstruction(InstructionCloser closer);
 
  private:
+  // Writes the current workbook's unwritten rows and lets it go; one that
+  // cannot be written is kept for later saves.
+  void RetireWorkbook();
   // Start (or the start screen's Enter): the workbook, the name, the
   // instruction, and the start screen goes.
   void ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField);
@@ -203,6 +207,18 @@ class IMAppShell {
   std::map<std::u16string, ScreenBuilder> screens;
   shell::ControlRef<IMDialogBase> currentScreen;  // the screen opened last
   std::unique_ptr<StatisticsWorkbook> workbook;   // the pupil's, or null
+  // Earlier pupils' workbooks of this program whose rows could not be
+  // written yet.
+  std::vector<std::unique_ptr<StatisticsWorkbook>> unwrittenWorkbooks;
+  // Why the last save of the current workbook failed, for the end screen;
+  // empty after a save that succeeded.
+  std::u16string saveProblem;
+  // The figures of the run that ended last, as its rows recorded them.
+  struct RunFigures {
+    int64_t startTime = 0;
+    int32_t extraCalls = 0;
+    int64_t seconds = 0;
+  } lastRun;
   std::u16string windowTitle;
   // The instruction opened last, and what closes it. One owner for its
   // life: whether it runs, the key that closes it and whether its end has

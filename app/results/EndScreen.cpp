@@ -26,6 +26,9 @@ EndScreenParts BuildEndScreen(IMDialogBase* window, const EndScreenTexts& texts,
   AddText(screen, 30, 350, u"Ученик:", 18, true);
   AddText(screen, 135, 350, texts.pupilName, 18);
   AddText(screen, 30, 465, u"Статистика:", 18, true);
+  AddText(screen, 145, 465, texts.runFigures, 18);
+  // Under the buttons, where a teacher looking at the screen sees it.
+  if (!texts.saveProblem.empty()) AddText(screen, 30, 550, texts.saveProblem, 18);
 
   parts.print = AddSkinButton(screen, 30, 490, u"PrintButton");
   parts.saveAs = AddSkinButton(screen, 128, 490, u"SaveAsButton");

@@ -13,6 +13,11 @@ struct EndScreenTexts {
   std::u16string exerciseNumber;
   std::u16string exerciseTitle;
   std::u16string pupilName;
+  // The run's figures beside "Статистика:": when it started, the extra
+  // calls of the instruction and how long it took.
+  std::u16string runFigures;
+  // Why the statistics could not be saved, or nothing.
+  std::u16string saveProblem;
 };
 
 struct EndScreenParts {

@@ -57,7 +57,10 @@ class EndScreenDialogs : public ProgramFixture {
 
 TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOnce) {
   IMDialogBase* end = RunToTheEndScreen(u"Ваня");
-  ASSERT_FALSE(std::filesystem::exists(StatisticsFile()));
+  // The run's rows are in the file as soon as it ends.
+  ASSERT_TRUE(std::filesystem::exists(StatisticsFile()));
+  EXPECT_THAT(RowsOf(u"Ваня"), SizeIs(4));
+  std::filesystem::remove(StatisticsFile());
   Click(FindButton(end, u"SaveAsButton"));
   auto* dialog = OpenDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);
@@ -71,7 +74,7 @@ TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOn
   ASSERT_TRUE(std::filesystem::exists(StatisticsFile()));
   EXPECT_THAT(RowsOf(u"Ваня"), SizeIs(4));
 
-  // A copy elsewhere leaves the statistics file to be written at the end.
+  // A copy elsewhere leaves the statistics file as it is.
   Click(FindButton(end, u"SaveAsButton"));
   dialog = OpenDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);

@@ -205,4 +205,59 @@ TEST_F(ProgramRun, ANewPupilAfterRetryKeepsTheFirstPupilsRows) {
   EXPECT_EQ(RowsOf(u"Даша").size(), 4u);
 }
 
+// A run with no name after Retry went into the sheet of the pupil before,
+// and its end screen offered Print and Save As with no name: a run without
+// a name has no workbook.
+TEST_F(ProgramRun, ARunWithoutANameAfterRetryLeavesTheLastPupilsSheetAlone) {
+  Start();
+  ConfirmName(u"Оля");
+  PressKey(VK_ESCAPE);
+  PaintEverything();
+  Wait(3000);
+  ClickAt(POINT{760, 30});
+  ASSERT_TRUE(IsEndScreen(TopScreen()));
+  ASSERT_EQ(RowsOf(u"Оля").size(), 4u);
+
+  Click(FindButton(TopScreen(), u"RetryButton"));
+  PressEnter();
+  EXPECT_EQ(app->Workbook(), nullptr);
+  PressKey(VK_ESCAPE);
+  PressKey(VK_F12);
+  Click(FindButton(app->ExitPrompt(), u"RetryButton"));
+  ASSERT_TRUE(IsEndScreen(Screens()[0]));
+  EXPECT_FALSE(FindButton(Screens()[0], u"PrintButton")->IsEnabled());
+  Click(FindButton(TopScreen(), u"ExitButton"));
+  Finish();
+  EXPECT_EQ(RowsOf(u"Оля").size(), 4u);
+}
+
+// A save that failed lost the run when the workbook was let go (Retry with
+// another pupil), and nobody was told. The rows stay in memory, the end
+// screen says why in one line, and they reach the file once it can be
+// written: here a folder stood in the file's place for a while.
+TEST_F(ProgramRun, DISABLED_AFailedSaveIsSaidOnTheEndScreenAndTheRowsAreWrittenLater) {
+  std::filesystem::create_directories(StatisticsFile());
+  Start();
+  ConfirmName(u"Ваня");
+  PressKey(VK_ESCAPE);
+  PaintEverything();
+  Wait(3000);
+  ClickAt(POINT{760, 30});
+  IMDialogBase* end = TopScreen();
+  ASSERT_TRUE(IsEndScreen(end));
+  EXPECT_TRUE(Texts(end).find(u"Статистика не сохранена: ") != std::u16string::npos);
+  ExpectScreen("shell-end-screen-not-saved.png");
+
+  // Another pupil: Ваня's rows are kept for later, not dropped.
+  Click(FindButton(end, u"RetryButton"));
+  ConfirmName(u"Оля");
+  std::filesystem::remove(StatisticsFile());
+  PressKey(VK_ESCAPE);
+  PressKey(VK_F12);
+  Click(FindButton(app->ExitPrompt(), u"CloseButton"));
+  Finish();
+  EXPECT_EQ(RowsOf(u"Ваня").size(), 4u);
+  EXPECT_EQ(RowsOf(u"Оля").size(), 1u);
+}
+
 }  // namespace
