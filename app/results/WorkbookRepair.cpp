@@ -117,9 +117,8 @@ void MendTable(DOMElement* table) {
 void MendWorkbookForReaders(xercesc::DOMDocument* document) {
   const DOMElement* root = document->getDocumentElement();
   if (root == nullptr) return;
-  ForEachChild(root, u"Worksheet", [](const DOMElement* worksheet) {
-    ForEachChild(worksheet, u"Table", MendTable);
-  });
+  ForEachChild(root, u"Worksheet",
+               [](const DOMElement* worksheet) { ForEachChild(worksheet, u"Table", MendTable); });
 }
 
 }  // namespace results

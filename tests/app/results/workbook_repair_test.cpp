@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 #include <xercesc/dom/DOM.hpp>
@@ -88,6 +89,8 @@ struct ColumnCase {
   const char* label;
   std::string columns;
   std::vector<std::string> indexes;
+
+  friend void PrintTo(const ColumnCase& given, std::ostream* out) { *out << given.label; }
 };
 
 class ColumnIndexTest : public ::testing::TestWithParam<ColumnCase> {};
@@ -96,17 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, ColumnIndexTest,
     ::testing::Values(
         // The program's own two columns, as every earlier version wrote them.
-        ColumnCase{"PlainColumns", R"(<Column ss:Width="240"/><Column ss:Width="96"/>)",
-                   {"1", "2"}},
+        ColumnCase{
+            "PlainColumns", R"(<Column ss:Width="240"/><Column ss:Width="96"/>)", {"1", "2"}},
         // A span formats further columns: the next Column stands after them.
         ColumnCase{"SpanCoversFurtherColumns", R"(<Column ss:Span="2"/><Column/>)", {"1", "4"}},
         ColumnCase{"ZeroSpanIsOneColumn", R"(<Column ss:Span="0"/><Column/>)", {"1", "2"}},
         // An index a program wrote is the column's place, and the ones
         // after it count on from there, its span included.
-        ColumnCase{"ExistingIndexStays", R"(<Column/><Column ss:Index="5"/><Column/>)",
-                   {"1", "5", "6"}},
-        ColumnCase{"ExistingIndexWithSpan", R"(<Column ss:Index="3" ss:Span="1"/><Column/>)",
-                   {"3", "5"}},
+        ColumnCase{
+            "ExistingIndexStays", R"(<Column/><Column ss:Index="5"/><Column/>)", {"1", "5", "6"}},
+        ColumnCase{
+            "ExistingIndexWithSpan", R"(<Column ss:Index="3" ss:Span="1"/><Column/>)", {"3", "5"}},
         // An index that is no position cannot stay: readers would guess.
         ColumnCase{"IndexThatIsNoPosition",
                    R"(<Column ss:Index="first"/><Column ss:Index="0"/><Column ss:Index="-3"/>)",
@@ -139,6 +142,8 @@ struct CountCase {
   std::string table;
   std::string rows;     // ss:ExpandedRowCount after the mend
   std::string columns;  // ss:ExpandedColumnCount after the mend
+
+  friend void PrintTo(const CountCase& given, std::ostream* out) { *out << given.label; }
 };
 
 constexpr char kTwoCells[] = "<Cell><Data>a</Data></Cell><Cell><Data>b</Data></Cell>";
@@ -162,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"AbsentStaysAbsent",
                   "<Table><Column/><Row>" + std::string(kTwoCells) + "</Row><Row/></Table>",
                   "absent", "absent"},
-        CountCase{"OnlyTheRowCount",
-                  std::string(R"(<Table ss:ExpandedRowCount="0"><Row>)") + kTwoCells +
-                      "</Row></Table>",
-                  "1", "absent"},
+        CountCase{
+            "OnlyTheRowCount",
+            std::string(R"(<Table ss:ExpandedRowCount="0"><Row>)") + kTwoCells + "</Row></Table>",
+            "1", "absent"},
         // A Row placed by its index, and the rows its span covers.
         CountCase{"RowIndexAndSpan",
                   R"(<Table ss:ExpandedRowCount="2"><Row ss:Index="5"/><Row ss:Span="2"/></Table>)",
