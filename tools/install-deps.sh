@@ -13,6 +13,9 @@ packages=(
   libfontconfig-dev fonts-liberation2 libcups2-dev libcairo2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-xkb-utils gnumeric
+  # a second spreadsheet program reads the statistics workbook headless and
+  # prints it to PDF, to show every pupil's sheet keeps its column widths
+  libreoffice-calc
   # the fuzzers: clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # the printing tests start a print server of their own and read its PDFs

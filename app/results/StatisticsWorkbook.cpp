@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <string>
+#include <utility>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -11,6 +12,7 @@
 #include "app/results/StatisticsCaptions.h"
 #include "app/results/WorkbookFile.h"
 #include "app/results/WorkbookReader.h"
+#include "app/results/WorkbookRepair.h"
 #include "app/results/WorkbookTemplate.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/debug/DebugOutput.h"
@@ -210,6 +212,7 @@ bool StatisticsWorkbook::Serialize(std::string& bytes) const {
   // faithfully (UTF-7 loses its shifts, and with them the pupil's sheet).
   output->setEncoding(u"UTF-8");
   try {
+    results::MendWorkbookForReaders(document_.get());
     if (!writer->write(document_.get(), output.get())) return false;
   } catch (const xercesc::XMLException&) {
     return false;
@@ -237,9 +240,12 @@ DOMElement* StatisticsWorkbook::AppendWorksheet() {
   DOMElement* worksheet = AppendElement(document_->getDocumentElement(), u"Worksheet");
   worksheet->setAttribute(u"ss:Name", sheetName_.c_str());
   DOMElement* table = AppendElement(worksheet, u"Table");
-  // The caption column and the value column, wide enough for their texts.
-  for (const char16_t* width : {u"240", u"96"}) {
+  // The caption column and the value column, wide enough for their texts,
+  // each with its position: some readers widen a column without one on the
+  // first sheet only.
+  for (const auto& [index, width] : {std::pair{u"1", u"240"}, std::pair{u"2", u"96"}}) {
     DOMElement* column = AppendElement(table, u"Column");
+    column->setAttribute(u"ss:Index", index);
     column->setAttribute(u"ss:AutoFitWidth", u"0");
     column->setAttribute(u"ss:Width", width);
   }

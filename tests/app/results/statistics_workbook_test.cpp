@@ -65,7 +65,8 @@ TEST_F(StatisticsWorkbookTest, TheFirstRunCreatesTheFolderAndAFileOfTheTemplateA
       R"( xmlns:x="urn:schemas-microsoft-com:office:excel">)" +
       std::string(emptyXml.substr(inside, rootEnd - inside)) +
       R"(<Worksheet ss:Name="Аня"><Table>)"
-      R"(<Column ss:AutoFitWidth="0" ss:Width="240"/><Column ss:AutoFitWidth="0" ss:Width="96"/>)"
+      R"(<Column ss:AutoFitWidth="0" ss:Index="1" ss:Width="240"/>)"
+      R"(<Column ss:AutoFitWidth="0" ss:Index="2" ss:Width="96"/>)"
       R"(<Row><Cell><Data ss:Type="String">Время начала работы с упражнением</Data></Cell>)"
       R"(<Cell><Data ss:Type="String">01-January-2000 00:00</Data></Cell></Row>)"
       R"(<Row><Cell><Data ss:Type="String">Количество дополнительных вызовов инструкций</Data></Cell>)"
