@@ -25,6 +25,7 @@
 #include "app/StartScreen.h"
 #include "app/results/EndScreen.h"
 #include "app/results/LocalTimeText.h"
+#include "app/results/PupilNames.h"
 #include "app/results/SaveAsDialog.h"
 #include "app/results/SelectPrinterDialog.h"
 #include "app/results/StatisticsCaptions.h"
@@ -282,7 +283,8 @@ void IMAppShell::OpenWorkbook(const std::u16string& pupil) {
   // A run without a name has no workbook: its rows must not go to the
   // sheet of the pupil before.
   RetireWorkbook();
-  if (pupil.empty()) return;
+  // Spaces alone are no name either.
+  if (results::PupilKey(pupil).empty()) return;
   workbook = std::make_unique<StatisticsWorkbook>(results::StatisticsFilePath(windowTitle), pupil);
   statisticsUnsaved = false;
   if (!saveOnClose.connected()) {

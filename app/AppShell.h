@@ -92,9 +92,10 @@ class IMAppShell {
 
   // --- Statistics --------------------------------------------------------
   // The pupil confirmed a name: the workbook of this exercise, opened for
-  // that pupil's sheet; nothing for an empty name. A workbook still open
-  // from an earlier run is written to its file and released first, so
-  // that every run's rows reach the file. The window's closing writes it.
+  // that pupil's sheet; nothing for a name of spaces or none. A workbook
+  // still open from an earlier run is written to its file and released
+  // first, or kept for later saves when it cannot be written. The window's
+  // closing writes whatever is left.
   void OpenWorkbook(const std::u16string& pupil);
   // A row in the pupil's sheet, if there is a workbook.
   void AddStatisticsRow(std::u16string_view caption, std::u16string_view value,

@@ -219,6 +219,8 @@ TEST_F(ProgramRun, ARunWithoutANameAfterRetryLeavesTheLastPupilsSheetAlone) {
   ASSERT_EQ(RowsOf(u"Оля").size(), 4u);
 
   Click(FindButton(TopScreen(), u"RetryButton"));
+  // Spaces alone are no name either.
+  Type(u"  ");
   PressEnter();
   EXPECT_EQ(app->Workbook(), nullptr);
   PressKey(VK_ESCAPE);
