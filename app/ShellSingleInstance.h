@@ -1,15 +1,17 @@
 #pragma once
-// One copy of an exercise at a time. A second copy started while the first
-// runs (a child double-clicking the launcher twice) would read the
-// statistics workbook, and the copy closed last would write it over the
-// other's rows; so it must stop before it opens a window or reads the
-// workbook.
+// One copy of an exercise per user session. A second copy started in the
+// same session while the first runs (a child double-clicking the launcher
+// twice) would record the same pupil's runs twice over, so it must stop
+// before it opens a window or reads the workbook. Pupils in other sessions
+// of the same machine, sharing the machine-wide workbook, each run their
+// own copy: saving merges their rows.
 //
-// The lock is an advisory lock (flock) on a small file beside the
-// statistics file it protects, hidden with a leading dot: a copy using
-// another statistics folder is not held back. The system releases it when
-// the process ends, however it ends, so a crashed copy never locks the
-// next one out.
+// The lock is an advisory lock (flock) on a small hidden file named after
+// the statistics file, in the session's runtime folder ($XDG_RUNTIME_DIR,
+// private to the session and emptied when it ends), or in the user's own
+// statistics folder when the session has none. The system releases it when
+// the process ends, however it ends, so a crashed copy never locks the next
+// one out.
 
 #include <string>
 #include <string_view>
@@ -27,16 +29,20 @@ class SingleInstanceLock {
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-  // Another running copy holds the lock: this one must stop. false too when
-  // no lock file could be made at all (a read-only folder): better a
-  // program without the guard than none.
+  // Another running copy holds the lock: this one must stop.
   bool HeldElsewhere() const { return heldElsewhere; }
+  // Why no lock could be had at all (a read-only folder, a symbolic link or
+  // a folder in the lock file's place), or empty when there is none. Such a
+  // copy runs unguarded: better a program without the guard than none, and
+  // a link is never followed to lock or create whatever it points at.
+  const std::string& Problem() const { return problem; }
   // Where the lock lives.
   const std::string& Path() const { return path; }
 
  private:
   int fd = -1;
   bool heldElsewhere = false;
+  std::string problem;
   std::string path;
 };
 

@@ -14,6 +14,10 @@ int main() {
     std::fprintf(stderr, "pestrel: the program is already running; this copy stops.\n");
     return 0;
   }
+  if (!lock.Problem().empty()) {
+    std::fprintf(stderr, "pestrel: no one-copy lock at %s (%s); this copy runs without it.\n",
+                 lock.Path().c_str(), lock.Problem().c_str());
+  }
   App* app = IMApp<App>::Instance(title, false);
   app->ShowStartScreen();
   RunMessageLoop(app->Window());

@@ -1,11 +1,13 @@
 #include "app/results/StatisticsLocation.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/text/Utf.h"
@@ -18,6 +20,12 @@ namespace {
 
 // The folder under the data folder that holds the statistics of the series.
 constexpr char kSeriesFolder[] = "VANTO";
+
+// The series' machine-wide folder; tests put a folder of their own here.
+fs::path& MachineFolder() {
+  static fs::path folder = "/var/lib/vanto";
+  return folder;
+}
 
 fs::path HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -49,9 +57,23 @@ bool EnsureFolder(const fs::path& folder, bool isPrivateDataFolder) {
   return true;
 }
 
+// Whether the machine-wide folder is a directory of its own, not a symbolic
+// link someone put in its place, and this user may create files in it.
+bool IsUsableMachineFolder(const fs::path& folder) {
+  // With O_PATH and O_NOFOLLOW a symbolic link is opened as itself, which
+  // O_DIRECTORY then refuses.
+  const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  // "." of the descriptor is the very folder just opened. AT_EACCESS asks
+  // with the effective ids, the ones files will be created with.
+  const bool writable = ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  ::close(fd);
+  return writable;
+}
+
 }  // namespace
 
-fs::path StatisticsFolder() {
+fs::path UserStatisticsFolder() {
   const fs::path data = DataFolder();
   if (data.empty() || !EnsureFolder(data, true)) return {};
   const fs::path folder = data / kSeriesFolder;
@@ -59,11 +81,27 @@ fs::path StatisticsFolder() {
   return folder;
 }
 
+fs::path StatisticsFolder() {
+  if (IsUsableMachineFolder(MachineFolder())) return MachineFolder();
+  return UserStatisticsFolder();
+}
+
+std::u16string StatisticsFileName(std::u16string_view windowTitle) {
+  return std::u16string(windowTitle) + u".xls";
+}
+
 std::u16string StatisticsFilePath(std::u16string_view windowTitle) {
-  std::u16string name = std::u16string(windowTitle) + u".xls";
+  const std::u16string name = StatisticsFileName(windowTitle);
   const fs::path folder = StatisticsFolder();
   if (folder.empty()) return name;
   return platform::Utf8ToUtf16(folder.native()) + u"/" + name;
+}
+
+ScopedMachineStatisticsFolder::ScopedMachineStatisticsFolder(fs::path folder)
+    : previous(std::exchange(MachineFolder(), std::move(folder))) {}
+
+ScopedMachineStatisticsFolder::~ScopedMachineStatisticsFolder() {
+  MachineFolder() = std::move(previous);
 }
 
 }  // namespace results

@@ -136,8 +136,10 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = SIG_DFL;
 };
 
-// Every statistics test: a temporary application-data folder, local time in
-// UTC, the manual clock at 2000-01-01 00:00:00, and the debug lines captured.
+// Every statistics test: a temporary application-data folder (the per-user
+// one: the machine-wide folder is taken to be one that does not exist, so
+// the machine's real shared folder is never touched), local time in UTC,
+// the manual clock at 2000-01-01 00:00:00, and the debug lines captured.
 class StatisticsTest : public ::testing::Test {
  protected:
   StatisticsTest() {
@@ -174,6 +176,7 @@ class StatisticsTest : public ::testing::Test {
 
  private:
   TemporaryFolder temporary_;
+  ScopedMachineStatisticsFolder noMachineFolder_{temporary_.path() / "machine"};
   platform::ScopedClock scopedClock_{clock_};
   platform::DebugOutputCapture debug_;
 };

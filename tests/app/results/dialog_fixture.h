@@ -97,6 +97,8 @@ class DialogFixture : public HeadlessProgramTest {
   fs::path StatisticsFile() const { return ToPath(workbook->GetPath()); }
 
   TemporaryFolder scratch;
+  // A machine-wide folder that does not exist: the workbook stays in "data".
+  ScopedMachineStatisticsFolder noMachineFolder{scratch.path() / "machine"};
   IMWindow* root = nullptr;
   IMDialogBase* screen = nullptr;
   std::unique_ptr<StatisticsWorkbook> workbook;

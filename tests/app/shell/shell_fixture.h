@@ -32,7 +32,10 @@ inline constexpr char16_t kProgramTitle[] = u"Игра «Пестрель»";
 // A folder of the test's own in place of the user's data folder. It lies
 // as deep in the test's temporary folder as in a pupil's home, so that the
 // end of a path in it, all an edit bar shows of a long path, is the same
-// in every run and the pictures of the dialogs can be compared.
+// in every run and the pictures of the dialogs can be compared. The
+// machine-wide statistics folder is taken to be `machineFolder`, which does
+// not exist unless a test makes it, so the statistics stay here even on a
+// machine that has the real one.
 class ScopedDataHome {
  public:
   ScopedDataHome() {
@@ -40,6 +43,8 @@ class ScopedDataHome {
     root = ::mkdtemp(pattern.data());
     folder = root / "home" / "ученик" / ".local" / "share";
     std::filesystem::create_directories(folder);
+    machineFolder = root / "var" / "lib" / "vanto";
+    machineFolderInUse.emplace(machineFolder);
     if (const char* old = std::getenv("XDG_DATA_HOME")) previous = old;
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
   }
@@ -55,10 +60,20 @@ class ScopedDataHome {
   ScopedDataHome(const ScopedDataHome&) = delete;
   ScopedDataHome& operator=(const ScopedDataHome&) = delete;
 
+  // Another folder of the test's own (a session's runtime folder, say),
+  // made now and removed with the rest.
+  std::filesystem::path MakeFolder(const std::string& name) const {
+    const std::filesystem::path made = root / name;
+    std::filesystem::create_directories(made);
+    return made;
+  }
+
   std::filesystem::path folder;
+  std::filesystem::path machineFolder;
 
  private:
   std::filesystem::path root;
+  std::optional<results::ScopedMachineStatisticsFolder> machineFolderInUse;
   std::optional<std::string> previous;
 };
 
