@@ -207,8 +207,9 @@ results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::Load() {
     file = ReadOwnFile();
     if (file.kind == FileState::Kind::kUnreadable) SetAsideUnreadable(file.problem);
   }
-  if (file.kind == FileState::Kind::kNotAFile)
+  if (file.kind == FileState::Kind::kNotAFile) {
     Report(GetPath() + u" is not a file; it is left alone");
+  }
   return file.document != nullptr ? std::move(file.document) : LoadTemplate();
 }
 

@@ -50,8 +50,9 @@ class StatisticsWorkbook {
   //    document type, or has no Workbook root: under the workbook's lock it
   //    is renamed to "<path>.unreadable-<local date and time>" (see
   //    MoveFileAside), one debug line says so, and the workbook starts from
-  //    the template. If it cannot be renamed it stays, and the next Save to
-  //    the own path tries once more and refuses to write over it;
+  //    the template. If it cannot be renamed (or the lock cannot be had) it
+  //    stays, and the next Save to the own path tries once more and refuses
+  //    to write over it;
   //  - a folder, a symbolic link or another non-file: left alone; the
   //    template is used, and a Save to the own path fails.
   // Then the pupil's worksheet is the first worksheet of that name, or a new
@@ -84,11 +85,12 @@ class StatisticsWorkbook {
   // already in the file, the file is read but not written again.
   //  - true: the file holds every row of this workbook, and whatever other
   //    programs saved; SaveProblem() is empty;
-  //  - false: the file is as it was (a lock held too long, a read-only or
-  //    missing folder, a folder or a link in the file's place, a full disk,
-  //    an unreadable file that cannot be moved aside); one debug line says
-  //    why, SaveProblem() says it for the teacher, and the unsaved rows stay
-  //    in memory for the next Save.
+  //  - false: the file is as it was, but for an unreadable one that was
+  //    moved aside (a lock held too long, a read-only or missing folder, a
+  //    folder or a link in the file's place, a full disk, an unreadable file
+  //    that cannot be moved aside); one debug line says why, SaveProblem()
+  //    says it for the teacher, and the unsaved rows stay in memory for the
+  //    next Save.
   // With another path (Save As), writes a copy of the document as it is in
   // memory there (ReplaceFileContents, which keeps a link at that path), and
   // does not change the workbook's own path, unsaved rows or SaveProblem().

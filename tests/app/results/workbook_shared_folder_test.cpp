@@ -199,6 +199,17 @@ TEST_P(PlantedLinkTest, IsLeftUntouchedAndTheSaveFailsWithTheReason) {
   EXPECT_THAT(RowsOnDisk(u"Аня"), ElementsAre(Row{u"run", u"1"}));
 }
 
+// Guards against a save that takes its lock on something planted in the lock
+// file's place that is not a file.
+TEST_F(SharedFolderTest, APipeInTheLockFilesPlaceFailsTheSave) {
+  const auto workbook = Open(u"Аня");
+  Record(*workbook, u"1");
+  ASSERT_EQ(::mkfifo(LockFilePath(StatisticsFile()).c_str(), 0666), 0);
+  EXPECT_FALSE(workbook->Save());
+  EXPECT_EQ(workbook->SaveProblem(), kNotAFile);
+  EXPECT_FALSE(fs::exists(StatisticsFile()));
+}
+
 // Guards against a folder that fills with the halves of killed saves, and
 // against removing the file of a save that may still be under way.
 TEST_F(SharedFolderTest, StaleTemporariesOfKilledSavesAreRemovedByTheNextSave) {
