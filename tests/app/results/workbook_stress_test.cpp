@@ -89,19 +89,30 @@ void Pause(std::mt19937& random, int maxMilliseconds) {
       std::uniform_int_distribution<int>(0, maxMilliseconds * 1000)(random)));
 }
 
+// Makes this process one of the pupils' accounts in the class's group.
+bool SwitchToAccount(uid_t account) {
+  // The group first: once the account is changed, it could not be.
+  const gid_t group = kClassGroup;
+  return ::setgroups(1, &group) == 0 && ::setgid(kClassGroup) == 0 && ::setuid(account) == 0;
+}
+
+// Root may lack the right to change accounts (in some containers); then
+// every program runs under the test's own.
+bool CanSwitchAccounts() {
+  if (::geteuid() != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(SwitchToAccount(kFirstAccount) ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // One program: opens the workbook for its pupil at each run, adds the run's
 // row, saves, and once the save returned true notes the run in its own
 // acknowledgement file, flushed to the disk.
 [[noreturn]] void Writer(int writer, const fs::path& workbook, const fs::path& acks, Shared& shared,
                          bool asPupilsAccount) {
-  if (asPupilsAccount) {
-    // The group first: once the account is changed, it could not be.
-    const gid_t group = kClassGroup;
-    if (::setgroups(1, &group) != 0 || ::setgid(kClassGroup) != 0 ||
-        ::setuid(AccountOf(writer)) != 0) {
-      std::_Exit(10);
-    }
-  }
+  if (asPupilsAccount && !SwitchToAccount(AccountOf(writer))) std::_Exit(10);
   ::umask(077);  // the strictest a pupil's session may have
   const int ack = ::open(AcknowledgementFile(acks, writer).c_str(),
                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -206,9 +217,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOnce) {
   const auto started = std::chrono::steady_clock::now();
-  const bool asPupilsAccounts = ::geteuid() == 0;
+  const bool asPupilsAccounts = CanSwitchAccounts();
   if (!asPupilsAccounts) {
-    std::printf("[   NOTE   ] not root: all programs run under this account\n");
+    std::printf("[   NOTE   ] accounts cannot be changed: all programs run under this one\n");
   }
   const TemporaryFolder temporary;
   // Like the machine-wide folder: the class's group, writable by it, and
