@@ -9,8 +9,10 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "app/results/LocalTimeText.h"
+#include "app/results/SaveProblem.h"
 #include "app/results/StatisticsCaptions.h"
 #include "app/results/WorkbookFile.h"
+#include "app/results/WorkbookLock.h"
 #include "app/results/WorkbookReader.h"
 #include "app/results/WorkbookRepair.h"
 #include "app/results/WorkbookTemplate.h"
@@ -90,6 +92,30 @@ class StringTarget final : public xercesc::XMLFormatTarget {
 
 void Report(const std::u16string& line) { platform::OutputDebugStringW(u"Statistics: " + line); }
 
+// Temporary files of a save are this old at most, unless their save was
+// killed.
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
+
+// Qualified names without namespace processing: the root's declarations
+// give the prefixes their meaning when a spreadsheet program reads them.
+DOMElement* AppendElement(DOMElement* parent, const char16_t* name) {
+  DOMElement* element = parent->getOwnerDocument()->createElement(name);
+  parent->appendChild(element);
+  return element;
+}
+
+void AppendCell(DOMElement* row, std::u16string_view type, std::u16string_view text) {
+  DOMElement* data = AppendElement(AppendElement(row, u"Cell"), u"Data");
+  data->setAttribute(u"ss:Type", ForWorkbook(type).c_str());
+  data->appendChild(row->getOwnerDocument()->createTextNode(ForWorkbook(text).c_str()));
+}
+
+// The worksheet's table, made when it has none.
+DOMElement* TableOf(DOMElement* worksheet) {
+  DOMElement* table = FirstElementBelow(worksheet, u"Table");
+  return table != nullptr ? table : AppendElement(worksheet, u"Table");
+}
+
 }  // namespace
 
 StatisticsWorkbook::StatisticsWorkbook(std::u16string_view path, std::u16string_view sheetName)
@@ -99,8 +125,8 @@ StatisticsWorkbook::StatisticsWorkbook(std::u16string_view path, std::u16string_
   assert(implementation_ != nullptr);
   assert(!sheetName.empty() && "the shell opens no workbook for a pupil without a name");
   document_ = Load();
-  worksheet_ = FindWorksheet();
-  if (worksheet_ == nullptr) worksheet_ = AppendWorksheet();
+  worksheet_ = FindPupilWorksheet(*document_, sheetName_);
+  if (worksheet_ == nullptr) worksheet_ = AppendPupilWorksheet(*document_, sheetName_);
   table_ = FirstElementBelow(worksheet_, u"Table");
 }
 
@@ -111,34 +137,27 @@ void StatisticsWorkbook::AddRow(std::u16string_view caption, std::u16string_view
   DOMElement* row = AppendElement(Table(), u"Row");
   AppendCell(row, results::kStringType, caption);
   AppendCell(row, type, value);
+  unsaved_.push_back(row);
 }
 
-void StatisticsWorkbook::AddEmptyRow() { AppendElement(Table(), u"Row"); }
+void StatisticsWorkbook::AddEmptyRow() { unsaved_.push_back(AppendElement(Table(), u"Row")); }
 
 bool StatisticsWorkbook::Save(std::u16string_view path) {
   const fs::path target = path.empty() ? path_ : ToFileSystemPath(path);
   std::error_code error;
-  if (unreadableFileInPlace_ && (target == path_ || fs::equivalent(target, path_, error))) {
-    const std::variant<fs::path, results::FileFailure> moved = SetAside();
-    if (const auto* failure = std::get_if<results::FileFailure>(&moved)) {
-      Report(u"not saved over the unreadable file " + platform::Utf8ToUtf16(path_.native()) +
-             u": " + failure->Describe());
-      return false;
-    }
-  }
-  std::string bytes;
-  if (!Serialize(bytes)) {
-    Report(u"not saved to " + platform::Utf8ToUtf16(target.native()) +
-           u": the document cannot be written as XML");
-    return false;
-  }
-  if (const std::optional<results::FileFailure> failure =
-          results::ReplaceFileContents(target, bytes)) {
+  if (target != path_ && !fs::equivalent(target, path_, error)) return SaveCopy(target);
+  if (const std::optional<results::FileFailure> failure = MergeIntoOwnFile()) {
     Report(u"not saved: " + failure->Describe());
+    saveProblem_ = results::SaveProblemLine(failure->error);
     return false;
   }
+  saveProblem_.clear();
   return true;
 }
+
+std::u16string StatisticsWorkbook::SaveProblem() const { return saveProblem_; }
+
+void StatisticsWorkbook::SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
 std::u16string StatisticsWorkbook::GetPath() const { return platform::Utf8ToUtf16(path_.native()); }
 
@@ -154,26 +173,45 @@ std::vector<std::vector<std::u16string>> StatisticsWorkbook::Rows() const {
   return rows;
 }
 
-results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::Load() {
+StatisticsWorkbook::FileState StatisticsWorkbook::ReadOwnFile() const {
+  using Kind = FileState::Kind;
   const results::FileContents file = results::ReadWholeFile(path_);
   switch (file.status) {
     case results::FileContents::Status::kMissing:
-      break;
+      return {Kind::kMissing, nullptr, {}};
     case results::FileContents::Status::kNotAFile:
-      Report(GetPath() + u" is not a file; it is left alone");
-      break;
+      return {Kind::kNotAFile, nullptr, {}};
     case results::FileContents::Status::kFailed:
-      SetAsideUnreadable(file.failure->Describe());
+      return {Kind::kUnreadable, nullptr, file.failure->Describe()};
+    case results::FileContents::Status::kRead:
       break;
-    case results::FileContents::Status::kRead: {
-      const std::u16string sourceId = GetPath();
-      results::ParsedWorkbook parsed = results::ParseWorkbook(file.bytes, sourceId.c_str());
-      if (parsed.document != nullptr) return std::move(parsed.document);
-      SetAsideUnreadable(parsed.problem);
-      break;
-    }
   }
-  return LoadTemplate();
+  const std::u16string sourceId = GetPath();
+  results::ParsedWorkbook parsed = results::ParseWorkbook(file.bytes, sourceId.c_str());
+  if (parsed.document == nullptr) return {Kind::kUnreadable, nullptr, std::move(parsed.problem)};
+  return {Kind::kWorkbook, std::move(parsed.document), {}};
+}
+
+results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::Load() {
+  FileState file = ReadOwnFile();
+  if (file.kind == FileState::Kind::kUnreadable) {
+    // Another program may be saving a good file in its place this very
+    // moment: only under the lock is the file known to be the unreadable
+    // one when it is moved.
+    std::variant<results::WorkbookLock, results::FileFailure> lock =
+        results::WorkbookLock::Take(path_, lockWait_);
+    if (const auto* failure = std::get_if<results::FileFailure>(&lock)) {
+      Report(GetPath() + u" is unreadable (" + file.problem + u") and stays in place: " +
+             failure->Describe());
+      return LoadTemplate();
+    }
+    file = ReadOwnFile();
+    if (file.kind == FileState::Kind::kUnreadable) SetAsideUnreadable(file.problem);
+  }
+  if (file.kind == FileState::Kind::kNotAFile) {
+    Report(GetPath() + u" is not a file; it is left alone");
+  }
+  return file.document != nullptr ? std::move(file.document) : LoadTemplate();
 }
 
 results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::LoadTemplate() const {
@@ -183,21 +221,92 @@ results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::LoadTemplate() cons
   return std::move(parsed.document);
 }
 
-std::variant<fs::path, results::FileFailure> StatisticsWorkbook::SetAside() {
+std::optional<results::FileFailure> StatisticsWorkbook::SetAsideUnreadable(
+    std::u16string_view problem) {
+  const std::u16string what = GetPath() + u" is unreadable (" + std::u16string(problem) + u")";
   std::variant<fs::path, results::FileFailure> moved =
       results::MoveFileAside(path_, results::FormatFileStamp(platform::CurrentTime()));
-  unreadableFileInPlace_ = std::holds_alternative<results::FileFailure>(moved);
-  return moved;
+  if (auto* failure = std::get_if<results::FileFailure>(&moved)) {
+    Report(what + u" and stays in place: " + failure->Describe());
+    return std::move(*failure);
+  }
+  Report(what + u"; kept as " + platform::Utf8ToUtf16(std::get<fs::path>(moved).native()));
+  return std::nullopt;
 }
 
-void StatisticsWorkbook::SetAsideUnreadable(std::u16string_view reason) {
-  const std::u16string what = GetPath() + u" is unreadable (" + std::u16string(reason) + u")";
-  const std::variant<fs::path, results::FileFailure> moved = SetAside();
-  if (const auto* newPath = std::get_if<fs::path>(&moved)) {
-    Report(what + u"; kept as " + platform::Utf8ToUtf16(newPath->native()));
-  } else {
-    Report(what + u" and stays in place: " + std::get<results::FileFailure>(moved).Describe());
+std::optional<results::FileFailure> StatisticsWorkbook::MergeIntoOwnFile() {
+  std::variant<results::WorkbookLock, results::FileFailure> lock =
+      results::WorkbookLock::Take(path_, lockWait_);
+  if (auto* failure = std::get_if<results::FileFailure>(&lock)) return std::move(*failure);
+  results::RemoveStaleTemporaries(path_, kStaleTemporaryAge);
+
+  std::optional<results::FileFailure> failure;
+  results::XercesPtr<xercesc::DOMDocument> merged = ReadForMerge(failure);
+  if (merged == nullptr) return failure;
+  DOMElement* worksheet = FindPupilWorksheet(*merged, sheetName_);
+  const bool sheetInFile = worksheet != nullptr;
+  if (!sheetInFile) worksheet = AppendPupilWorksheet(*merged, sheetName_);
+  DOMElement* table = TableOf(worksheet);
+  for (DOMElement* row : unsaved_) table->appendChild(merged->importNode(row, true));
+
+  // Serialize writes the document in memory, so the merged one takes its
+  // place, and the old one comes back if the file cannot be written.
+  results::XercesPtr<xercesc::DOMDocument> previous = std::exchange(document_, std::move(merged));
+  DOMElement* previousWorksheet = std::exchange(worksheet_, worksheet);
+  DOMElement* previousTable = std::exchange(table_, table);
+  const auto restore = [&] {
+    document_ = std::move(previous);
+    worksheet_ = previousWorksheet;
+    table_ = previousTable;
+  };
+  if (!unsaved_.empty() || !sheetInFile) {
+    std::string bytes;
+    if (!Serialize(bytes)) {
+      restore();
+      return results::FileFailure{"write the document as XML to", path_,
+                                  std::make_error_code(std::errc::invalid_argument)};
+    }
+    if (std::optional<results::FileFailure> failed =
+            results::ReplaceSharedFileContents(path_, bytes)) {
+      restore();
+      return failed;
+    }
   }
+  unsaved_.clear();
+  return std::nullopt;
+}
+
+results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::ReadForMerge(
+    std::optional<results::FileFailure>& failure) {
+  FileState file = ReadOwnFile();
+  switch (file.kind) {
+    case FileState::Kind::kWorkbook:
+      return std::move(file.document);
+    case FileState::Kind::kMissing:
+      return LoadTemplate();
+    case FileState::Kind::kNotAFile:
+      failure = results::FileFailure{"replace", path_, results::NotAFileError()};
+      return nullptr;
+    case FileState::Kind::kUnreadable:
+      failure = SetAsideUnreadable(file.problem);
+      return failure ? nullptr : LoadTemplate();
+  }
+  return nullptr;
+}
+
+bool StatisticsWorkbook::SaveCopy(const fs::path& target) {
+  std::string bytes;
+  if (!Serialize(bytes)) {
+    Report(u"not saved to " + platform::Utf8ToUtf16(target.native()) +
+           u": the document cannot be written as XML");
+    return false;
+  }
+  if (const std::optional<results::FileFailure> failure =
+          results::ReplaceFileContents(target, bytes)) {
+    Report(u"not saved: " + failure->Describe());
+    return false;
+  }
+  return true;
 }
 
 bool StatisticsWorkbook::Serialize(std::string& bytes) const {
@@ -225,20 +334,22 @@ bool StatisticsWorkbook::Serialize(std::string& bytes) const {
   return true;
 }
 
-DOMElement* StatisticsWorkbook::FindWorksheet() const {
+DOMElement* StatisticsWorkbook::FindPupilWorksheet(xercesc::DOMDocument& document,
+                                                   std::u16string_view name) {
   // Only the root's own children are worksheets of the workbook.
-  for (DOMNode* node = document_->getDocumentElement()->getFirstChild(); node != nullptr;
+  for (DOMNode* node = document.getDocumentElement()->getFirstChild(); node != nullptr;
        node = node->getNextSibling()) {
     if (!HasName(node, u"Worksheet")) continue;
     auto* worksheet = static_cast<DOMElement*>(node);
-    if (std::u16string_view(worksheet->getAttribute(u"ss:Name")) == sheetName_) return worksheet;
+    if (std::u16string_view(worksheet->getAttribute(u"ss:Name")) == name) return worksheet;
   }
   return nullptr;
 }
 
-DOMElement* StatisticsWorkbook::AppendWorksheet() {
-  DOMElement* worksheet = AppendElement(document_->getDocumentElement(), u"Worksheet");
-  worksheet->setAttribute(u"ss:Name", sheetName_.c_str());
+DOMElement* StatisticsWorkbook::AppendPupilWorksheet(xercesc::DOMDocument& document,
+                                                     std::u16string_view name) {
+  DOMElement* worksheet = AppendElement(document.getDocumentElement(), u"Worksheet");
+  worksheet->setAttribute(u"ss:Name", std::u16string(name).c_str());
   DOMElement* table = AppendElement(worksheet, u"Table");
   // The caption column and the value column, wide enough for their texts,
   // each with its position: some readers widen a column without one on the
@@ -255,19 +366,4 @@ DOMElement* StatisticsWorkbook::AppendWorksheet() {
 DOMElement* StatisticsWorkbook::Table() {
   if (table_ == nullptr) table_ = AppendElement(worksheet_, u"Table");
   return table_;
-}
-
-DOMElement* StatisticsWorkbook::AppendElement(DOMElement* parent, const char16_t* name) {
-  // Qualified names without namespace processing: the root's declarations
-  // give the prefixes their meaning when a spreadsheet program reads them.
-  DOMElement* element = document_->createElement(name);
-  parent->appendChild(element);
-  return element;
-}
-
-void StatisticsWorkbook::AppendCell(DOMElement* row, std::u16string_view type,
-                                    std::u16string_view text) {
-  DOMElement* data = AppendElement(AppendElement(row, u"Cell"), u"Data");
-  data->setAttribute(u"ss:Type", ForWorkbook(type).c_str());
-  data->appendChild(document_->createTextNode(ForWorkbook(text).c_str()));
 }

@@ -1,12 +1,15 @@
 #include "app/results/WorkbookFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/platform/text/Utf.h"
 
@@ -80,6 +83,28 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+class NotAFileCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "statistics file"; }
+  std::string message(int) const override { return "not a regular file"; }
+};
+
+// How a save treats what is at its target.
+struct ReplacePolicy {
+  bool followLink;      // a link stays, and the file it names is replaced
+  mode_t keptModeBits;  // what the new file keeps of an existing target's mode
+  mode_t newFileMode;   // of a file that replaces nothing; 0: as the umask leaves it
+};
+
+// Save As to a path the user chose.
+constexpr ReplacePolicy kUsersFile{true, 07777, 0};
+// The workbook's own file in a folder the whole class shares.
+constexpr ReplacePolicy kSharedFile{false, 0666, 0664};
+
+std::string TemporaryPrefix(const fs::path& destination) {
+  return "." + destination.filename().native() + ".saving-";
+}
+
 // A link is followed to the file it names, so that the link survives the
 // save; a dangling or looping link is replaced like a file.
 fs::path FollowLink(const fs::path& target) {
@@ -95,10 +120,11 @@ Descriptor CreateTemporary(const fs::path& destination, fs::path& temporary, int
   static std::atomic<unsigned> counter = 0;
   const fs::path folder = destination.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + destination.filename().native() + ".saving-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const std::string name =
+        TemporaryPrefix(destination) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     temporary = folder.empty() ? fs::path(name) : folder / name;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return Descriptor(fd);
     error = errno;
     if (error != EEXIST) break;
@@ -113,7 +139,69 @@ void SyncFolder(const fs::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+// The process of a temporary file's name is gone (on this machine).
+bool ProcessGone(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return false;
+  pid_t pid = 0;
+  for (const char digit : digits) {
+    if (digit < '0' || digit > '9') return false;
+    pid = pid * 10 + (digit - '0');
+  }
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+std::optional<FileFailure> Replace(const fs::path& target, std::string_view bytes,
+                                   const ReplacePolicy& policy) {
+  const fs::path destination = policy.followLink ? FollowLink(target) : target;
+  if (!destination.has_filename()) return Failure("save to", target, EISDIR);
+
+  struct stat old {};
+  const int found =
+      policy.followLink ? ::stat(destination.c_str(), &old) : ::lstat(destination.c_str(), &old);
+  const bool replacesFile = found == 0 && S_ISREG(old.st_mode);
+  if (found == 0 && !replacesFile && !policy.followLink) {
+    return FileFailure{"replace", destination, NotAFileError()};
+  }
+  // A file that may not be written keeps its content, as it would if it
+  // were written in place: opening it for writing (which changes nothing)
+  // asks the system just that.
+  if (replacesFile) {
+    const int noFollow = policy.followLink ? 0 : O_NOFOLLOW;
+    const Descriptor probe(
+        ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
+    if (!probe.valid()) return FailureFromErrno("replace", destination);
+  }
+
+  fs::path temporaryPath;
+  int createError = 0;
+  Descriptor fd = CreateTemporary(destination, temporaryPath, createError);
+  if (!fd.valid()) {
+    const fs::path folder = destination.parent_path();
+    return Failure("create a file in", folder.empty() ? fs::path(".") : folder, createError);
+  }
+  TemporaryFile temporary(temporaryPath);
+  if (replacesFile) {
+    ::fchmod(fd.get(), old.st_mode & policy.keptModeBits);
+  } else if (policy.newFileMode != 0) {
+    ::fchmod(fd.get(), policy.newFileMode);
+  }
+  if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporary.path());
+  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
+  if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
+  if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
+    return FailureFromErrno("replace", destination);
+  }
+  temporary.Keep();
+  SyncFolder(destination.parent_path());
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::error_code NotAFileError() {
+  static const NotAFileCategory category;
+  return std::error_code(1, category);
+}
 
 std::u16string FileFailure::Describe() const {
   return platform::Utf8ToUtf16("cannot " + action + " " + path.native() + ": " + error.message());
@@ -123,11 +211,13 @@ FileContents ReadWholeFile(const fs::path& path) {
   FileContents contents;
   // O_NONBLOCK keeps a pipe or a device at the path from stalling the open;
   // such things are not read at all.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!fd.valid()) {
     // A path through something that is not a folder names nothing either.
     if (errno == ENOENT || errno == ENOTDIR) {
       contents.status = FileContents::Status::kMissing;
+    } else if (errno == ELOOP) {
+      contents.status = FileContents::Status::kNotAFile;
     } else {
       contents.status = FileContents::Status::kFailed;
       contents.failure = FailureFromErrno("read", path);
@@ -163,37 +253,31 @@ FileContents ReadWholeFile(const fs::path& path) {
 }
 
 std::optional<FileFailure> ReplaceFileContents(const fs::path& target, std::string_view bytes) {
-  const fs::path destination = FollowLink(target);
-  if (!destination.has_filename()) return Failure("save to", target, EISDIR);
+  return Replace(target, bytes, kUsersFile);
+}
 
-  // A file that may not be written keeps its content, as it would if it
-  // were written in place: opening it for writing (which changes nothing)
-  // asks the system just that.
-  struct stat old {};
-  const bool replacesFile = ::stat(destination.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  if (replacesFile) {
-    const Descriptor probe(::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!probe.valid()) return FailureFromErrno("replace", destination);
-  }
+std::optional<FileFailure> ReplaceSharedFileContents(const fs::path& target,
+                                                     std::string_view bytes) {
+  return Replace(target, bytes, kSharedFile);
+}
 
-  fs::path temporaryPath;
-  int createError = 0;
-  Descriptor fd = CreateTemporary(destination, temporaryPath, createError);
-  if (!fd.valid()) {
-    const fs::path folder = destination.parent_path();
-    return Failure("create a file in", folder.empty() ? fs::path(".") : folder, createError);
+void RemoveStaleTemporaries(const fs::path& file, std::chrono::seconds age) {
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  const std::string prefix = TemporaryPrefix(file);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view process =
+        name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+    const fs::path path = folder / name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (ProcessGone(process) || now - info.st_mtime > age.count()) ::unlink(path.c_str());
   }
-  TemporaryFile temporary(temporaryPath);
-  if (replacesFile) ::fchmod(fd.get(), old.st_mode & 07777);
-  if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporary.path());
-  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
-  if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
-  if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
-    return FailureFromErrno("replace", destination);
-  }
-  temporary.Keep();
-  SyncFolder(destination.parent_path());
-  return std::nullopt;
+  ::closedir(listing);
 }
 
 std::variant<fs::path, FileFailure> MoveFileAside(const fs::path& file, std::string_view stamp) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,12 +24,17 @@ struct FileFailure {
   std::u16string Describe() const;
 };
 
+// The error of a path that holds something other than a regular file (a
+// folder, a symbolic link, a pipe, a device) where a statistics file
+// belongs: "not a regular file".
+std::error_code NotAFileError();
+
 // What is at a path that should hold a statistics file.
 struct FileContents {
   enum class Status {
     kRead,      // a regular file, read whole into `bytes`
     kMissing,   // nothing there
-    kNotAFile,  // a folder, a device, a pipe: not touched, not read
+    kNotAFile,  // a folder, a symbolic link, a device, a pipe: not touched, not read
     kFailed,    // a file that could not be read; `failure` says why
   };
   Status status = Status::kMissing;
@@ -36,7 +42,9 @@ struct FileContents {
   std::optional<FileFailure> failure;
 };
 
-// Reads the file at `path` whole. Opening never blocks, even on a pipe.
+// Reads the file at `path` whole. Opening never blocks, even on a pipe, and
+// never follows a symbolic link: in a folder other users may write, a link
+// in the file's place could lead to any file of the reader's.
 FileContents ReadWholeFile(const std::filesystem::path& path);
 
 // Makes `target` hold exactly `bytes`, or leaves it as it was:
@@ -52,6 +60,26 @@ FileContents ReadWholeFile(const std::filesystem::path& path);
 // Returns nothing on success, else what failed.
 std::optional<FileFailure> ReplaceFileContents(const std::filesystem::path& target,
                                                std::string_view bytes);
+
+// The same for the workbook's own file in a folder that other users may
+// write too, where nothing is opened through a symbolic link:
+//  - a target that is not a regular file (a symbolic link, a folder) fails
+//    with NotAFileError() and stays as it is;
+//  - the temporary file is created exclusively, so no link or file planted
+//    under its name is ever written through;
+//  - the new file keeps an existing target's read and write bits, or is
+//    readable by all and writable by the owner and the group whatever the
+//    umask, so that the next pupil's account can save as well.
+// It holds under the workbook's lock (WorkbookLock.h), which every save of
+// the file takes first.
+std::optional<FileFailure> ReplaceSharedFileContents(const std::filesystem::path& target,
+                                                     std::string_view bytes);
+
+// Removes the temporary files that saves of `file` left behind when they
+// were killed: regular files named ".<file name>.saving-<process>-<n>" beside
+// it whose process is gone or that are older than `age`. Only for a caller
+// that holds the workbook's lock, under which no save is under way.
+void RemoveStaleTemporaries(const std::filesystem::path& file, std::chrono::seconds age);
 
 // Renames `file` to "<file>.unreadable-<stamp>", or, when that name is taken,
 // to the first free one of "<file>.unreadable-<stamp>-2", "-3", ..., never

@@ -120,6 +120,7 @@ TEST_F(WorkbookUnreadableFileTest, AFolderInTheFilesPlaceIsLeftAloneAndSavingThe
   StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
   RecordStart(workbook);
   EXPECT_FALSE(workbook.Save());
+  EXPECT_EQ(workbook.SaveProblem(), u"Статистика не сохранена: на месте файла лежит не файл");
   EXPECT_EQ(ReadFile(StatisticsFile() / "inside.txt"), "kept");
   EXPECT_FALSE(fs::exists(Aside()));
   EXPECT_EQ(DebugLines().size(), 2u) << "one line at opening, one for the failed save";

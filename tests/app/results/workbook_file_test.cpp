@@ -31,17 +31,19 @@ TEST(WorkbookFileTest, MovingAsideNeverReplacesAFileMovedAsideBefore) {
   EXPECT_EQ(ReadFile(folder.path() / "stats.xls.unreadable-2000-01-01-00-00-00-3"), "third");
 }
 
-TEST(WorkbookFileTest, ReadingTellsMissingFromNotAFileWithoutBlockingOnAPipe) {
+TEST(WorkbookFileTest, ReadingTellsMissingFromNotAFileWithoutBlockingOnAPipeOrFollowingALink) {
   const TemporaryFolder folder;
   ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0644), 0);
   fs::create_directory(folder.path() / "folder");
   WriteFile(folder.path() / "file", "bytes");
   WriteFile(folder.path() / "empty", "");
+  fs::create_symlink(folder.path() / "file", folder.path() / "link");
 
   EXPECT_EQ(ReadWholeFile(folder.path() / "missing").status, FileContents::Status::kMissing);
   EXPECT_EQ(ReadWholeFile(folder.path() / "file" / "below").status, FileContents::Status::kMissing);
   EXPECT_EQ(ReadWholeFile(folder.path() / "pipe").status, FileContents::Status::kNotAFile);
   EXPECT_EQ(ReadWholeFile(folder.path() / "folder").status, FileContents::Status::kNotAFile);
+  EXPECT_EQ(ReadWholeFile(folder.path() / "link").status, FileContents::Status::kNotAFile);
   const FileContents file = ReadWholeFile(folder.path() / "file");
   EXPECT_EQ(file.status, FileContents::Status::kRead);
   EXPECT_EQ(file.bytes, "bytes");

@@ -65,7 +65,12 @@ TEST_F(StatisticsSaveTest, IntoAReadOnlyFolderFailsWithOneDebugLine) {
   ExpectOldFileUntouched();
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("Permission denied"));
+  EXPECT_EQ(workbook_->SaveProblem(), u"Статистика не сохранена: нет права записи в папку");
   ExpectDocumentKept();
+  // The row is still unsaved and goes to the file at the next save.
+  ASSERT_TRUE(workbook_->Save());
+  EXPECT_EQ(workbook_->SaveProblem(), u"");
+  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
 }
 
 TEST_F(StatisticsSaveTest, OverAFileMadeReadOnlyFails) {
@@ -79,6 +84,7 @@ TEST_F(StatisticsSaveTest, OverAFileMadeReadOnlyFails) {
   ExpectOldFileUntouched();
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("cannot replace"));
+  EXPECT_EQ(workbook_->SaveProblem(), u"Статистика не сохранена: нет права записи в папку");
   ExpectDocumentKept();
 }
 
@@ -90,6 +96,7 @@ TEST_F(StatisticsSaveTest, OnAFullDiskFailsAndRemovesItsHalfWrittenFile) {
   ExpectOldFileUntouched();
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("cannot write"));
+  EXPECT_EQ(workbook_->SaveProblem(), u"Статистика не сохранена: нет места на диске");
   // Once there is room again the same workbook saves in full.
   ASSERT_TRUE(workbook_->Save());
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
@@ -149,19 +156,30 @@ TEST_F(StatisticsSaveTest, ElsewhereLeavesTheWorkbooksOwnPathAndFile) {
   EXPECT_EQ(ReadFile(StatisticsFile()), ReadFile(ToPath(copy)));
 }
 
-TEST_F(StatisticsSaveTest, KeepsTheFilesPermissionsAndALinkToIt) {
-  // A teacher who shares the file, or keeps it elsewhere behind a link,
-  // finds it shared and linked after the save.
-  const fs::path real = Scratch() / "kept-elsewhere.xls";
-  fs::rename(StatisticsFile(), real);
-  fs::create_symlink(real, StatisticsFile());
-  ::chmod(real.c_str(), 0664);
+TEST_F(StatisticsSaveTest, KeepsTheFilesPermissions) {
+  // A teacher who keeps the file from other users finds it kept so.
+  ::chmod(StatisticsFile().c_str(), 0640);
   ASSERT_TRUE(workbook_->Save());
-  EXPECT_TRUE(fs::is_symlink(StatisticsFile()));
+  EXPECT_EQ(fs::status(StatisticsFile()).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
+}
+
+TEST_F(StatisticsSaveTest, ElsewhereThroughALinkKeepsTheLinkAndTheLinkedFilesPermissions) {
+  // A copy the teacher keeps elsewhere behind a link stays linked. (The
+  // workbook's own file is never written through a link: see
+  // workbook_shared_folder_test.)
+  const fs::path real = Scratch() / "kept-elsewhere.xls";
+  const fs::path link = Scratch() / "copy.xls";
+  WriteFile(real, "old copy");
+  ::chmod(real.c_str(), 0664);
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(workbook_->Save(platform::Utf8ToUtf16(link.native())));
+  EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::group_write | fs::perms::others_read);
-  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
+  EXPECT_EQ(StatisticsWorkbook(platform::Utf8ToUtf16(real.native()), u"Аня").Rows().size(), 5u);
 }
 
 }  // namespace
