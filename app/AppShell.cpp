@@ -315,11 +315,7 @@ bool IMAppShell::SaveStatistics() {
   std::erase_if(unwrittenWorkbooks,
                 [](const std::unique_ptr<StatisticsWorkbook>& earlier) { return earlier->Save(); });
   if (!workbook) return false;
-  if (!workbook->Save()) {
-    saveProblem = u"Статистика не сохранена: ошибка записи";
-    return false;
-  }
-  saveProblem.clear();
+  if (!workbook->Save()) return false;
   statisticsUnsaved = false;
   return true;
 }
@@ -396,7 +392,7 @@ long IMAppShell::ShowEndScreen() {
   const shell::EndScreenParts parts = shell::BuildEndScreen(
       window,
       shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName, figures,
-                            workbook ? saveProblem : std::u16string()},
+                            workbook ? workbook->SaveProblem() : std::u16string()},
       workbook != nullptr);
   IMDialogBase* screen = parts.screen;
   // Without a workbook both stay grey and unconnected. The dialogs open in

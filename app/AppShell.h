@@ -211,9 +211,6 @@ class IMAppShell {
   // Earlier pupils' workbooks of this program whose rows could not be
   // written yet.
   std::vector<std::unique_ptr<StatisticsWorkbook>> unwrittenWorkbooks;
-  // Why the last save of the current workbook failed, for the end screen;
-  // empty after a save that succeeded.
-  std::u16string saveProblem;
   // The figures of the run that ended last, as its rows recorded them.
   struct RunFigures {
     int64_t startTime = 0;

@@ -9,6 +9,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "app/results/LocalTimeText.h"
+#include "app/results/PupilNames.h"
 #include "app/results/SaveProblem.h"
 #include "app/results/StatisticsCaptions.h"
 #include "app/results/WorkbookFile.h"
@@ -334,22 +335,43 @@ bool StatisticsWorkbook::Serialize(std::string& bytes) const {
   return true;
 }
 
-DOMElement* StatisticsWorkbook::FindPupilWorksheet(xercesc::DOMDocument& document,
-                                                   std::u16string_view name) {
-  // Only the root's own children are worksheets of the workbook.
+namespace {
+
+// The workbook's worksheets, in document order, and their names. Only the
+// root's own children are worksheets of the workbook.
+struct Worksheets {
+  std::vector<DOMElement*> elements;
+  std::vector<std::u16string> names;
+};
+
+Worksheets WorksheetsOf(xercesc::DOMDocument& document) {
+  Worksheets found;
   for (DOMNode* node = document.getDocumentElement()->getFirstChild(); node != nullptr;
        node = node->getNextSibling()) {
     if (!HasName(node, u"Worksheet")) continue;
     auto* worksheet = static_cast<DOMElement*>(node);
-    if (std::u16string_view(worksheet->getAttribute(u"ss:Name")) == name) return worksheet;
+    found.elements.push_back(worksheet);
+    found.names.emplace_back(worksheet->getAttribute(u"ss:Name"));
   }
-  return nullptr;
+  return found;
+}
+
+}  // namespace
+
+DOMElement* StatisticsWorkbook::FindPupilWorksheet(xercesc::DOMDocument& document,
+                                                   std::u16string_view name) {
+  // However the pupil typed the name this time (letter case, spaces), and
+  // whatever the sheet's name had to become to be valid everywhere.
+  const Worksheets sheets = WorksheetsOf(document);
+  const std::optional<std::size_t> index = results::FindPupilSheet(name, sheets.names);
+  return index ? sheets.elements[*index] : nullptr;
 }
 
 DOMElement* StatisticsWorkbook::AppendPupilWorksheet(xercesc::DOMDocument& document,
                                                      std::u16string_view name) {
+  const std::u16string sheetName = results::SheetNameFor(name, WorksheetsOf(document).names);
   DOMElement* worksheet = AppendElement(document.getDocumentElement(), u"Worksheet");
-  worksheet->setAttribute(u"ss:Name", std::u16string(name).c_str());
+  worksheet->setAttribute(u"ss:Name", sheetName.c_str());
   DOMElement* table = AppendElement(worksheet, u"Table");
   // The caption column and the value column, wide enough for their texts,
   // each with its position: some readers widen a column without one on the

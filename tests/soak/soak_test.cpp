@@ -47,6 +47,8 @@ namespace {
 constexpr int kRuns = 20;
 // From this run on nothing may grow.
 constexpr int kSteadyFrom = 3;
+// Handles the texture table may gain once its runs are steady.
+constexpr uint32_t kTextureTableSlack = 4;
 // Allowed drift of the heap and of resident memory between the steady runs:
 // allocator bookkeeping and caches that fill in steps. A texture of the
 // screen alone is 2 MB, a leaked cartoon frame over 100 KB a run.
@@ -110,10 +112,13 @@ struct Holdings {
   int64_t residentBytes = 0;
 
   // Everything but memory, which is compared with some slack.
+  // The texture table is left out: its size is the most textures ever live
+  // at one moment, which a longer text on one end screen than on any before
+  // (its run's figures) may raise by a handle once. The live textures are
+  // what would grow with a leak.
   auto Counts() const {
-    return std::vector<size_t>{liveTextures, textureTable, timers,   soundStreams,
-                               soundSlots,   fonts,        controls, rootSlots,
-                               playing,      openFiles};
+    return std::vector<size_t>{liveTextures, timers,   soundStreams, soundSlots, fonts,
+                               controls,     rootSlots, playing,     openFiles};
   }
 };
 
@@ -248,6 +253,7 @@ TEST_F(Soak, TwentyExercisesInARowHoldNoMoreFromTheThirdOnAndAreAllRecorded) {
     EXPECT_EQ(taken[i].soundStreams, programSounds);
     EXPECT_EQ(taken[i].Counts(), steady.Counts())
         << Describe(taken[i]) << "\nagainst " << Describe(steady);
+    EXPECT_LE(taken[i].textureTable, steady.textureTable + kTextureTableSlack);
     const int64_t workbookGrowth =
         kWorkbookBytesPerRun * static_cast<int64_t>(i + 1 - kSteadyFrom);
     EXPECT_LE(taken[i].heapBytes - steady.heapBytes, kHeapSlackBytes + workbookGrowth);

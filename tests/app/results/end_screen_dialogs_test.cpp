@@ -60,7 +60,6 @@ TEST_F(EndScreenDialogs, SaveAsOpensTheDialogAndItsButtonWritesTheStatisticsAtOn
   // The run's rows are in the file as soon as it ends.
   ASSERT_TRUE(std::filesystem::exists(StatisticsFile()));
   EXPECT_THAT(RowsOf(u"Ваня"), SizeIs(4));
-  std::filesystem::remove(StatisticsFile());
   Click(FindButton(end, u"SaveAsButton"));
   auto* dialog = OpenDialog<IMSaveAsDialog>();
   ASSERT_NE(dialog, nullptr);

@@ -130,10 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A double quote cannot stand in a name there: it becomes an apostrophe.
         NameCase{"DoubleQuote", u"Ан\"я", u"Ан'я", R"(ss:Name="Ан'я")"},
-        // What code page 1251 lacks becomes "?", a pair of surrogates one "?".
-        NameCase{"OutsideTheCodePage", u"Zoë 😀", u"Zo? ?", R"(ss:Name="Zo? ?")"},
+        // What code page 1251 lacks, a pair of surrogates as one character,
+        // would be "?", which no sheet name may hold: it becomes "_".
+        NameCase{"OutsideTheCodePage", u"Zoë 😀", u"Zo_ _", R"(ss:Name="Zo_ _")"},
         // A tab would come back as a space, and the sheet would be lost.
-        NameCase{"ControlCharacter", u"Аня\tБ", u"Аня?Б", R"(ss:Name="Аня?Б")"},
+        NameCase{"ControlCharacter", u"Аня\tБ", u"Аня_Б", R"(ss:Name="Аня_Б")"},
         NameCase{"MarkupCharacters", u"<Ё&ё>", u"<Ё&ё>", R"(ss:Name="&lt;Ё&amp;ё>")"}),
     [](const auto& info) { return std::string(info.param.label); });
 

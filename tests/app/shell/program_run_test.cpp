@@ -237,7 +237,7 @@ TEST_F(ProgramRun, ARunWithoutANameAfterRetryLeavesTheLastPupilsSheetAlone) {
 // another pupil), and nobody was told. The rows stay in memory, the end
 // screen says why in one line, and they reach the file once it can be
 // written: here a folder stood in the file's place for a while.
-TEST_F(ProgramRun, DISABLED_AFailedSaveIsSaidOnTheEndScreenAndTheRowsAreWrittenLater) {
+TEST_F(ProgramRun, AFailedSaveIsSaidOnTheEndScreenAndTheRowsAreWrittenLater) {
   std::filesystem::create_directories(StatisticsFile());
   Start();
   ConfirmName(u"Ваня");
