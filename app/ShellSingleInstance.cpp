@@ -67,7 +67,7 @@ SingleInstanceLock::SingleInstanceLock(std::u16string_view windowTitle) {
   const std::string lockName =
       std::string(".")
           .append(platform::Utf16ToUtf8(results::StatisticsFileName(windowTitle)))
-          .append(".lock");
+          .append(".running");
   path = (LockFolder() / lockName).string();
   fd = OpenLockFile(path, problem);
   if (fd < 0) return;

@@ -7,7 +7,10 @@
 // own copy: saving merges their rows.
 //
 // The lock is an advisory lock (flock) on a small hidden file named after
-// the statistics file, in the session's runtime folder ($XDG_RUNTIME_DIR,
+// the statistics file (".<file>.running": not the ".<file>.lock" that saves
+// lock, which in the user's own folder lies beside it, and which a file
+// system that turns flock into fcntl locks would make every save wait for),
+// in the session's runtime folder ($XDG_RUNTIME_DIR,
 // private to the session and emptied when it ends), or in the user's own
 // statistics folder when the session has none. The system releases it when
 // the process ends, however it ends, so a crashed copy never locks the next

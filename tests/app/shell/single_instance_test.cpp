@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/ShellSingleInstance.h"
+#include "app/results/WorkbookLock.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/platform/window/ScopedEnvironment.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kLockName[] = ".Игра «Пестрель».xls.lock";
+constexpr char kLockName[] = ".Игра «Пестрель».xls.running";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,6 +103,10 @@ TEST_F(SingleInstance, WithoutARuntimeFolderTheLockIsInTheUsersOwnFolder) {
     shell::SingleInstanceLock first(kProgramTitle);
     EXPECT_FALSE(first.HeldElsewhere());
     EXPECT_EQ(fs::path(first.Path()), dataHome.folder / "VANTO" / kLockName);
+    // Not the file saves lock beside the workbook: where flock becomes an
+    // fcntl lock (a shared folder), the running copy would hold up its own
+    // saves.
+    EXPECT_NE(fs::path(first.Path()), results::LockFilePath(StatisticsFile()));
     EXPECT_TRUE(shell::SingleInstanceLock(kProgramTitle).HeldElsewhere());
   }
   EXPECT_TRUE(fs::is_empty(dataHome.machineFolder));
