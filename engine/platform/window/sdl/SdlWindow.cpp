@@ -18,6 +18,7 @@
 #include "engine/platform/text/Utf.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/platform/window/sdl/Letterbox.h"
+#include "engine/platform/window/sdl/ScaledPresent.h"
 #include "engine/platform/window/sdl/SdlEventTranslator.h"
 #include "engine/platform/window/sdl/SdlKeys.h"
 #include "engine/platform/window/sdl/X11Window.h"
@@ -109,6 +110,8 @@ struct SdlWindow::State {
   // The window's surface as the last frame left it, or null when what it
   // shows is not that frame whole (new, exposed, resized).
   SDL_Surface* shownSurface = nullptr;
+  // The scaled picture, where the surface's format is not the frame's own.
+  std::vector<uint32_t> staged;
   std::unique_ptr<X11Window> x11;
   int32_t clientWidth = 800;
   int32_t clientHeight = 600;
@@ -477,18 +480,35 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
-    // Scaled: the whole picture again, smoothly where the display's format
-    // allows (the frame is read as XRGB, its alpha ignored).
-    SdlPtr<SDL_Surface> frame(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888));
-    if (!frame) return;
-    SDL_Rect into = target;
-    if (surface->format->format != SDL_PIXELFORMAT_RGB888 ||
-        SDL_SoftStretchLinear(frame.get(), nullptr, surface, &into) != 0) {
-      into = target;
-      SDL_BlitScaled(frame.get(), nullptr, surface, &into);
+    // Scaled: only what a change can reach is stretched again and sent.
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const FramePixels frame{pixels, width, height, pitchBytes};
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    TargetPixels into{static_cast<uint8_t*>(surface->pixels), surface->pitch};
+    if (!direct) {
+      // A display of another format: the picture is stretched into a copy
+      // of our own that keeps it between frames, and converted from there.
+      if (whole) staged.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+      into = TargetPixels{reinterpret_cast<uint8_t*>(staged.data()), surface->w * 4};
     }
-    if (!whole) shown.push_back(target);
+    const std::vector<RECT> parts =
+        StretchChanged(frame, into, picture, whole ? std::span<const RECT>(&frameRect, 1) : changed);
+    for (const RECT& part : parts) {
+      const SDL_Rect r{part.left, part.top, part.right - part.left, part.bottom - part.top};
+      if (!direct) {
+        const int bytesPerPixel = surface->format->BytesPerPixel;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888,
+                          into.pixels + static_cast<ptrdiff_t>(r.y) * into.pitchBytes + r.x * 4,
+                          into.pitchBytes, surface->format->format,
+                          static_cast<uint8_t*>(surface->pixels) +
+                              static_cast<ptrdiff_t>(r.y) * surface->pitch +
+                              static_cast<ptrdiff_t>(r.x) * bytesPerPixel,
+                          surface->pitch);
+      }
+      if (!whole) shown.push_back(r);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   SDL_UpdateWindowSurfaceRects(window.get(), shown.data(), static_cast<int>(shown.size()));
   shownSurface = surface;
