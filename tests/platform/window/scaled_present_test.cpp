@@ -151,31 +151,55 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScaledPresent,
                                   std::to_string(info.param.height);
                          });
 
-// Guards against a stretch off by half a pixel: at one to one every pixel
-// is its own, and at twice the size each pixel's own colour still lands in
-// the middle of its 2 x 2 block's neighbourhood, never shifted a pixel.
-TEST(ScaledPresentLook, OneToOneIsACopyAndDoublingKeepsPlaces) {
-  std::mt19937 random(5);
-  Picture32 frame(8, 6, 0);
-  Scribble(frame, RECT{0, 0, 8, 6}, random);
+// The stretch's look, against bilinear filtering worked out in floating
+// point with pixel centres aligned. Guards against a stretch shifted by
+// half a pixel, against mixing the wrong source rows or columns (the
+// scaler reuses stretched rows from one target row to the next), and
+// against channels bleeding into each other. The scaler weighs in 256ths
+// and rounds twice, hence the tolerance.
+double Bilinear(const Picture32& frame, double x, double y, int shift) {
+  auto channel = [&](int32_t px, int32_t py) {
+    return static_cast<double>((frame.pixels[static_cast<size_t>(py) * frame.width + px] >> shift) &
+                               0xFF);
+  };
+  const auto x0 = static_cast<int32_t>(x);
+  const auto y0 = static_cast<int32_t>(y);
+  const int32_t x1 = std::min(x0 + 1, frame.width - 1);
+  const int32_t y1 = std::min(y0 + 1, frame.height - 1);
+  const double fx = x - x0;
+  const double fy = y - y0;
+  return (channel(x0, y0) * (1 - fx) + channel(x1, y0) * fx) * (1 - fy) +
+         (channel(x0, y1) * (1 - fx) + channel(x1, y1) * fx) * fy;
+}
 
-  Picture32 same(8, 6, kUntouched);
-  StretchWhole(frame.Frame(), same.Target(), RECT{0, 0, 8, 6});
-  EXPECT_TRUE(SamePixels(same, frame));
-
-  // A single white pixel on black, doubled: brightest exactly on its block.
-  Picture32 dot(8, 6, 0xFF000000);
-  dot.At(3, 2) = 0xFFFFFFFF;
-  Picture32 doubled(16, 12, kUntouched);
-  StretchWhole(dot.Frame(), doubled.Target(), RECT{0, 0, 16, 12});
-  uint32_t brightest = 0;
-  for (int32_t y = 4; y < 6; ++y) {
-    for (int32_t x = 6; x < 8; ++x) brightest = std::max(brightest, doubled.At(x, y) & 0xFF);
+TEST(ScaledPresentLook, IsBilinearWithCentresAligned) {
+  struct Case {
+    int32_t frameWidth, frameHeight, width, height;
+  };
+  for (const Case c : {Case{8, 6, 8, 6}, Case{37, 23, 101, 67}, Case{40, 30, 72, 54},
+                       Case{37, 23, 20, 13}, Case{5, 4, 9, 11}}) {
+    SCOPED_TRACE(::testing::Message() << c.frameWidth << "x" << c.frameHeight << " into "
+                                      << c.width << "x" << c.height);
+    std::mt19937 random(static_cast<uint32_t>(c.width));
+    Picture32 frame(c.frameWidth, c.frameHeight, 0);
+    Scribble(frame, RECT{0, 0, c.frameWidth, c.frameHeight}, random);
+    Picture32 target(c.width, c.height, kUntouched);
+    StretchWhole(frame.Frame(), target.Target(), RECT{0, 0, c.width, c.height});
+    if (c.width == c.frameWidth && c.height == c.frameHeight) {
+      EXPECT_TRUE(SamePixels(target, frame)) << "one to one is a copy";
+    }
+    for (int32_t y = 0; y < c.height; ++y) {
+      const double sy = std::max(0.0, (y + 0.5) * c.frameHeight / c.height - 0.5);
+      for (int32_t x = 0; x < c.width; ++x) {
+        const double sx = std::max(0.0, (x + 0.5) * c.frameWidth / c.width - 0.5);
+        for (int shift = 0; shift < 32; shift += 8) {
+          const double got = (target.At(x, y) >> shift) & 0xFF;
+          ASSERT_NEAR(got, Bilinear(frame, sx, sy, shift), 2.0)
+              << "at " << x << "," << y << ", bits from " << shift;
+        }
+      }
+    }
   }
-  EXPECT_EQ(doubled.At(6, 4), doubled.At(7, 5));
-  EXPECT_EQ(brightest, doubled.At(6, 4) & 0xFF);
-  EXPECT_GT(doubled.At(6, 4) & 0xFF, doubled.At(5, 4) & 0xFF);
-  EXPECT_EQ(doubled.At(0, 0) & 0xFF, 0u);
 }
 
 }  // namespace

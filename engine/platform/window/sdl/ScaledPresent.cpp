@@ -76,6 +76,45 @@ const uint32_t* FrameRow(const FramePixels& frame, int32_t y) {
                                            static_cast<ptrdiff_t>(y) * frame.pitchBytes);
 }
 
+// Source rows stretched across a part's columns. Consecutive target rows
+// mostly read the same two source rows, so each is stretched across once
+// and kept while it is read; the pixels are the same as mixing all four
+// neighbours afresh for every target pixel.
+class StretchedRows {
+ public:
+  StretchedRows(const FramePixels& frame, const std::vector<Sample>& columns)
+      : frame_(frame), columns_(columns), upper_(columns.size()), lower_(columns.size()) {}
+
+  // Makes Upper() source row `row.first` and Lower() `row.second`.
+  void MoveTo(const Sample& row) {
+    if (row.first == lowerIndex_ && row.first != upperIndex_) {
+      std::swap(upper_, lower_);
+      std::swap(upperIndex_, lowerIndex_);
+    }
+    if (upperIndex_ != row.first) Stretch(row.first, &upper_, &upperIndex_);
+    if (lowerIndex_ != row.second) Stretch(row.second, &lower_, &lowerIndex_);
+  }
+  const std::vector<uint32_t>& Upper() const { return upper_; }
+  const std::vector<uint32_t>& Lower() const { return lower_; }
+
+ private:
+  void Stretch(int32_t y, std::vector<uint32_t>* into, int32_t* index) {
+    const uint32_t* source = FrameRow(frame_, y);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const Sample& column = columns_[i];
+      (*into)[i] = Mix(source[column.first], source[column.second], column.weight);
+    }
+    *index = y;
+  }
+
+  const FramePixels& frame_;
+  const std::vector<Sample>& columns_;
+  std::vector<uint32_t> upper_;
+  std::vector<uint32_t> lower_;
+  int32_t upperIndex_ = -1;
+  int32_t lowerIndex_ = -1;
+};
+
 // Fills `part` (picture coordinates) of the picture.
 void StretchPart(const FramePixels& frame, const TargetPixels& target, RECT picture,
                  const Axis& across, const Axis& down, RECT part) {
@@ -83,18 +122,16 @@ void StretchPart(const FramePixels& frame, const TargetPixels& target, RECT pict
   for (size_t i = 0; i < columns.size(); ++i) {
     columns[i] = across.At(part.left + static_cast<int32_t>(i));
   }
+  StretchedRows rows(frame, columns);
   for (int32_t y = part.top; y < part.bottom; ++y) {
     const Sample row = down.At(y);
-    const uint32_t* upper = FrameRow(frame, row.first);
-    const uint32_t* lower = FrameRow(frame, row.second);
+    rows.MoveTo(row);
+    const uint32_t* upper = rows.Upper().data();
+    const uint32_t* lower = rows.Lower().data();
     auto* out = reinterpret_cast<uint32_t*>(
                     target.pixels + static_cast<ptrdiff_t>(picture.top + y) * target.pitchBytes) +
                 picture.left + part.left;
-    for (const Sample& column : columns) {
-      const uint32_t top = Mix(upper[column.first], upper[column.second], column.weight);
-      const uint32_t bottom = Mix(lower[column.first], lower[column.second], column.weight);
-      *out++ = Mix(top, bottom, row.weight);
-    }
+    for (size_t i = 0; i < columns.size(); ++i) out[i] = Mix(upper[i], lower[i], row.weight);
   }
 }
 
