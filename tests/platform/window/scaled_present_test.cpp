@@ -2,16 +2,15 @@
 // exactly what stretching the whole frame gives, at the screen sizes the
 // program meets, odd ones and shrinking included.
 
-#include "engine/platform/window/sdl/ScaledPresent.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "engine/platform/window/sdl/Letterbox.h"
+#include "engine/platform/window/sdl/ScaledPresent.h"
 
 namespace platform {
 namespace {
@@ -39,8 +38,8 @@ struct Picture32 {
 
 // The first target pixel where two pictures differ, for the failure message.
 ::testing::AssertionResult SamePixels(const Picture32& actual, const Picture32& expected) {
-  const auto differs = std::mismatch(actual.pixels.begin(), actual.pixels.end(),
-                                     expected.pixels.begin());
+  const auto differs =
+      std::mismatch(actual.pixels.begin(), actual.pixels.end(), expected.pixels.begin());
   if (differs.first == actual.pixels.end()) return ::testing::AssertionSuccess();
   const auto index = static_cast<int32_t>(differs.first - actual.pixels.begin());
   return ::testing::AssertionFailure()
@@ -86,8 +85,7 @@ void Scribble(Picture32& frame, RECT part, std::mt19937& random) {
 
 // What the screen shows after a present: the target's pixels, but only
 // inside the rectangles that were sent.
-void Send(const Picture32& target, const std::vector<RECT>& sent, RECT picture,
-          Picture32& screen) {
+void Send(const Picture32& target, const std::vector<RECT>& sent, RECT picture, Picture32& screen) {
   for (const RECT& r : sent) {
     ASSERT_EQ(IntersectRect(r, picture), r) << "sent past the picture";
     for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -130,7 +128,8 @@ TEST_P(ScaledPresent, PartsStretchedAndSentMatchTheWholeStretch) {
         part = RandomChange(random);
         Scribble(frame, part, random);
       }
-      const std::vector<RECT> sent = StretchChanged(frame.Frame(), target.Target(), picture, changed);
+      const std::vector<RECT> sent =
+          StretchChanged(frame.Frame(), target.Target(), picture, changed);
       if (changed.empty()) {
         EXPECT_TRUE(sent.empty()) << "nothing changed, yet something was sent";
       }
@@ -178,8 +177,8 @@ TEST(ScaledPresentLook, IsBilinearWithCentresAligned) {
   };
   for (const Case c : {Case{8, 6, 8, 6}, Case{37, 23, 101, 67}, Case{40, 30, 72, 54},
                        Case{37, 23, 20, 13}, Case{5, 4, 9, 11}}) {
-    SCOPED_TRACE(::testing::Message() << c.frameWidth << "x" << c.frameHeight << " into "
-                                      << c.width << "x" << c.height);
+    SCOPED_TRACE(::testing::Message()
+                 << c.frameWidth << "x" << c.frameHeight << " into " << c.width << "x" << c.height);
     std::mt19937 random(static_cast<uint32_t>(c.width));
     Picture32 frame(c.frameWidth, c.frameHeight, 0);
     Scribble(frame, RECT{0, 0, c.frameWidth, c.frameHeight}, random);

@@ -164,8 +164,8 @@ bool CanStretch(const FramePixels& frame, RECT picture) {
 
 }  // namespace
 
-std::vector<RECT> StretchChanged(const FramePixels& frame, const TargetPixels& target,
-                                 RECT picture, std::span<const RECT> changed) {
+std::vector<RECT> StretchChanged(const FramePixels& frame, const TargetPixels& target, RECT picture,
+                                 std::span<const RECT> changed) {
   if (!CanStretch(frame, picture)) return {};
   const Axis across(frame.width, picture.right - picture.left);
   const Axis down(frame.height, picture.bottom - picture.top);

@@ -37,8 +37,8 @@ struct TargetPixels {
 // reads around it, clipped to the picture, overlapping parts joined.
 // Returns the target rectangles written, which are the ones to send; none
 // when nothing changed or the picture is empty.
-std::vector<RECT> StretchChanged(const FramePixels& frame, const TargetPixels& target,
-                                 RECT picture, std::span<const RECT> changed);
+std::vector<RECT> StretchChanged(const FramePixels& frame, const TargetPixels& target, RECT picture,
+                                 std::span<const RECT> changed);
 
 // Stretches the whole frame into `picture`.
 void StretchWhole(const FramePixels& frame, const TargetPixels& target, RECT picture);

@@ -87,6 +87,11 @@ bool FellBackOnInvisibleDriver() {
 
 RECT RectFromSdl(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
+uint8_t* PixelAt(SDL_Surface* surface, int32_t x, int32_t y) {
+  return static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch +
+         static_cast<ptrdiff_t>(x) * surface->format->BytesPerPixel;
+}
+
 }  // namespace
 
 struct SdlWindow::State {
@@ -463,14 +468,11 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
     // display not be 32-bit) where the letterbox puts them.
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const std::span<const RECT> parts = whole ? std::span<const RECT>(&frameRect, 1) : changed;
-    const int bytesPerPixel = surface->format->BytesPerPixel;
     for (const RECT& part : parts) {
       const RECT r = IntersectRect(part, frameRect);
       if (IsRectEmpty(r)) continue;
       const uint8_t* from = pixels + static_cast<ptrdiff_t>(r.top) * pitchBytes + r.left * 4;
-      auto* to = static_cast<uint8_t*>(surface->pixels) +
-                 static_cast<ptrdiff_t>(target.y + r.top) * surface->pitch +
-                 static_cast<ptrdiff_t>(target.x + r.left) * bytesPerPixel;
+      uint8_t* to = PixelAt(surface, target.x + r.left, target.y + r.top);
       SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from,
                         pitchBytes, surface->format->format, to, surface->pitch);
       if (!whole) {
@@ -483,8 +485,9 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
     // Scaled: only what a change can reach is stretched again and sent.
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const FramePixels frame{pixels, width, height, pitchBytes};
-    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    // The frame's alpha means nothing, so only a surface without alpha
+    // takes the stretch as it is.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
     TargetPixels into{static_cast<uint8_t*>(surface->pixels), surface->pitch};
     if (!direct) {
       // A display of another format: the picture is stretched into a copy
@@ -492,18 +495,14 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
       if (whole) staged.assign(static_cast<size_t>(surface->w) * surface->h, 0);
       into = TargetPixels{reinterpret_cast<uint8_t*>(staged.data()), surface->w * 4};
     }
-    const std::vector<RECT> parts =
-        StretchChanged(frame, into, picture, whole ? std::span<const RECT>(&frameRect, 1) : changed);
+    const std::vector<RECT> parts = StretchChanged(
+        frame, into, picture, whole ? std::span<const RECT>(&frameRect, 1) : changed);
     for (const RECT& part : parts) {
       const SDL_Rect r{part.left, part.top, part.right - part.left, part.bottom - part.top};
       if (!direct) {
-        const int bytesPerPixel = surface->format->BytesPerPixel;
         SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888,
                           into.pixels + static_cast<ptrdiff_t>(r.y) * into.pitchBytes + r.x * 4,
-                          into.pitchBytes, surface->format->format,
-                          static_cast<uint8_t*>(surface->pixels) +
-                              static_cast<ptrdiff_t>(r.y) * surface->pitch +
-                              static_cast<ptrdiff_t>(r.x) * bytesPerPixel,
+                          into.pitchBytes, surface->format->format, PixelAt(surface, r.x, r.y),
                           surface->pitch);
       }
       if (!whole) shown.push_back(r);
