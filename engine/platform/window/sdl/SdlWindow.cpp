@@ -115,6 +115,11 @@ struct SdlWindow::State {
   // The window's surface as the last frame left it, or null when what it
   // shows is not that frame whole (new, exposed, resized).
   SDL_Surface* shownSurface = nullptr;
+  // Its size then: SDL makes the surface anew when the window's size
+  // changes, possibly at the old address, before the event that says so
+  // has been handled here.
+  int shownWidth = 0;
+  int shownHeight = 0;
   // The scaled picture, where the surface's format is not the frame's own.
   std::vector<uint32_t> staged;
   std::unique_ptr<X11Window> x11;
@@ -451,7 +456,8 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
   SDL_Surface* surface = SDL_GetWindowSurface(window.get());
   if (!surface) return;
   // A surface made anew (the window was resized) holds nothing of ours.
-  const bool whole = surface != shownSurface;
+  const bool whole =
+      surface != shownSurface || surface->w != shownWidth || surface->h != shownHeight;
   if (!whole && changed.empty()) return;
   const RECT frameRect{0, 0, width, height};
   const RECT picture = Letterbox(width, height, RECT{0, 0, surface->w, surface->h}).Picture();
@@ -511,6 +517,8 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
   }
   SDL_UpdateWindowSurfaceRects(window.get(), shown.data(), static_cast<int>(shown.size()));
   shownSurface = surface;
+  shownWidth = surface->w;
+  shownHeight = surface->h;
 }
 
 void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
