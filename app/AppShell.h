@@ -40,8 +40,8 @@ class IMAppShell {
   enum class InstructionCloser { Escape, AnyKey };
 
   // --- The object's life ------------------------------------------------
-  // Disconnects the repeated instruction's closer. Screens and controls
-  // belong to the tree, which TearDown deletes first.
+  // Screens and controls belong to the tree, which TearDown deletes first;
+  // the instruction's closer goes with its container.
   virtual ~IMAppShell();
   IMAppShell(const IMAppShell&) = delete;
   IMAppShell& operator=(const IMAppShell&) = delete;
