@@ -28,11 +28,6 @@ int64_t Area(const RECT& r) {
   return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top);
 }
 
-RECT Union(const RECT& a, const RECT& b) {
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
 // Every pixel the fan may cover (both rasterisers cover only pixels whose
 // centres lie within the vertices' extent), within `clip`.
 RECT FanBounds(const std::vector<TransformedVertex>& fan, const RECT& clip) {
@@ -67,7 +62,7 @@ void AddDamage(std::vector<RECT>* damage, RECT r) {
     for (auto it = damage->begin(); it != damage->end(); ++it) {
       const RECT grown{it->left - 1, it->top - 1, it->right + 1, it->bottom + 1};
       if (!IsEmpty(IntersectRect(grown, r))) {
-        r = Union(r, *it);
+        r = UnionRect(r, *it);
         damage->erase(it);
         merged = true;
         break;
@@ -77,7 +72,7 @@ void AddDamage(std::vector<RECT>* damage, RECT r) {
   damage->push_back(r);
   if (damage->size() > kMostRects) {
     RECT all = damage->front();
-    for (const RECT& d : *damage) all = Union(all, d);
+    for (const RECT& d : *damage) all = UnionRect(all, d);
     damage->assign(1, all);
   }
 }

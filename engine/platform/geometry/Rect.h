@@ -43,6 +43,12 @@ inline RECT IntersectRect(const RECT& a, const RECT& b) {
   return r;
 }
 
+// The smallest rectangle that holds both.
+inline RECT UnionRect(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 inline RECT OffsetRect(const RECT& r, int32_t dx, int32_t dy) {
   return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }

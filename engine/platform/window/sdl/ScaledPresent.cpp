@@ -135,11 +135,6 @@ void StretchPart(const FramePixels& frame, const TargetPixels& target, RECT pict
   }
 }
 
-RECT Bounds(const RECT& a, const RECT& b) {
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
 // Overlapping parts become their bounding rectangle, so that no pixel is
 // stretched or sent twice (a brush's old and new places mostly overlap).
 void JoinOverlapping(std::vector<RECT>* parts) {
@@ -149,7 +144,7 @@ void JoinOverlapping(std::vector<RECT>* parts) {
     for (size_t i = 0; i < parts->size() && !joined; ++i) {
       for (size_t j = i + 1; j < parts->size(); ++j) {
         if (IsRectEmpty(IntersectRect((*parts)[i], (*parts)[j]))) continue;
-        (*parts)[i] = Bounds((*parts)[i], (*parts)[j]);
+        (*parts)[i] = UnionRect((*parts)[i], (*parts)[j]);
         parts->erase(parts->begin() + static_cast<ptrdiff_t>(j));
         joined = true;
         break;
