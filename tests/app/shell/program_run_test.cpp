@@ -129,9 +129,7 @@ TEST_F(ProgramRun, RetryOnTheEndScreenRunsTheGameAgainTimedFromItsOwnStart) {
   Start();
   ConfirmName(u"Оля");
   PressKey(VK_ESCAPE);
-  PaintEverything();
-  Wait(3000);
-  ClickAt(POINT{760, 30});
+  FinishThePicture();
   IMDialogBase* end = TopScreen();
   ASSERT_TRUE(IsEndScreen(end));
 
@@ -212,9 +210,7 @@ TEST_F(ProgramRun, ARunWithoutANameAfterRetryLeavesTheLastPupilsSheetAlone) {
   Start();
   ConfirmName(u"Оля");
   PressKey(VK_ESCAPE);
-  PaintEverything();
-  Wait(3000);
-  ClickAt(POINT{760, 30});
+  FinishThePicture();
   ASSERT_TRUE(IsEndScreen(TopScreen()));
   ASSERT_EQ(RowsOf(u"Оля").size(), 4u);
 
@@ -242,9 +238,7 @@ TEST_F(ProgramRun, AFailedSaveIsSaidOnTheEndScreenAndTheRowsAreWrittenLater) {
   Start();
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
-  PaintEverything();
-  Wait(3000);
-  ClickAt(POINT{760, 30});
+  FinishThePicture();
   IMDialogBase* end = TopScreen();
   ASSERT_TRUE(IsEndScreen(end));
   EXPECT_TRUE(Texts(end).find(u"Статистика не сохранена: ") != std::u16string::npos);

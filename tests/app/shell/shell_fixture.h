@@ -255,6 +255,13 @@ class ProgramFixture : public HeadlessProgramTest {
   }
   // Every region painted with a paint it takes, through the mouse.
   void PaintEverything();
+  // The picture finished, the reward's cartoon played and its Exit, in the
+  // top-right corner, clicked: the end screen follows.
+  void FinishThePicture() {
+    PaintEverything();
+    Wait(3000);
+    ClickAt(POINT{760, 30});
+  }
 
   // The statistics file and the rows of `pupil` in it, read as a teacher's
   // next run would read them.
