@@ -37,6 +37,13 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # a wait nobody thought of fails the run instead of holding it up.
 bash tests/xvfb/desktop_install.sh "$build"
 timeout --kill-after=10 600 bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
+# Once more through SDL's OpenGL renderer, the way a machine with a
+# graphics driver shows the frames (Mesa's software OpenGL stands in for the
+# card). Mesa's driver is unloaded before the leak checker reports and
+# leaves its one-time set-up behind where no suppression can name it, so
+# leaks are left to the run above.
+SDL_RENDER_DRIVER=opengl ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  timeout --kill-after=10 600 bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
 
 # The readers of pictures, sounds, cartoons, workbooks and resource
 # modules under libFuzzer, two at a time; any fault fails the run.

@@ -16,6 +16,10 @@
 #
 #   tests/xvfb/scripted_run.sh PROGRAM [START_SCREEN.png]
 #
+# With SDL_RENDER_DRIVER set (opengl), the program draws through SDL's
+# renderer instead of the window's surface, the path of a machine with a
+# graphics driver; Mesa's software OpenGL stands in for the card.
+#
 # With a second argument the start screen as the X server shows it is
 # saved there.
 set -euo pipefail
@@ -173,6 +177,11 @@ expect_the_end() {
   wait "$program_pid" || code=$?
   program_pid=""
   ((code == 0)) || fail "the program ended with code $code"
+  # Asked to draw through SDL's renderer, the program must not have fallen
+  # back to the window's surface: the run would test that path twice.
+  if [[ -n "${SDL_RENDER_DRIVER:-}" ]] && grep -q "SDL_RENDER_DRIVER=" "$work/program.log"; then
+    fail "SDL_RENDER_DRIVER=$SDL_RENDER_DRIVER was not honoured"
+  fi
 }
 
 # --- keys pressed while the program starts, on a full-HD screen ----------------

@@ -2,6 +2,10 @@
 // manager, driven with xdotool. This is where the full-screen window must
 // really cover the screen, and where pointer positions, keys and the
 // presented picture are checked against what the X server itself says.
+// Every case runs on both ways a frame reaches the screen: the window's
+// own surface (what Xvfb, without direct rendering, gets by itself) and
+// SDL's OpenGL renderer, asked for with SDL_RENDER_DRIVER, with Mesa's
+// software OpenGL standing in for a school machine's graphics card.
 //
 // Waiting here is for another process: every wait polls the queue up to a
 // deadline.
@@ -17,9 +21,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/window/VirtualKeys.h"
@@ -63,6 +70,16 @@ void PrintTo(const Screen& screen, std::ostream* os) {
   *os << screen.width << "x" << screen.height;
 }
 
+// How the window shows its frames: the SDL_RENDER_DRIVER it is started
+// with, empty for the surface it gets without one.
+struct Path {
+  std::string renderDriver;
+};
+
+void PrintTo(const Path& path, std::ostream* os) {
+  *os << (path.renderDriver.empty() ? "surface" : path.renderDriver);
+}
+
 // "KEY=value" lines, as xdotool's --shell output gives them.
 std::map<std::string, std::string> ShellValues(const std::string& text) {
   std::map<std::string, std::string> values;
@@ -102,19 +119,25 @@ class LeakCheckPause {
   LeakCheckPause& operator=(const LeakCheckPause&) = delete;
 };
 
-class SdlWindowXvfb : public ::testing::TestWithParam<Screen> {
+class SdlWindowXvfb : public ::testing::TestWithParam<std::tuple<Screen, Path>> {
  protected:
+  static const Screen& TheScreen() { return std::get<0>(GetParam()); }
+  static const Path& ThePath() { return std::get<1>(GetParam()); }
+
   void SetUp() override {
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) {
       GTEST_SKIP() << "Xvfb and xdotool are needed for the X server tests";
     }
     std::string error;
-    server = testing::XvfbServer::Start(GetParam().width, GetParam().height, &error);
+    server = testing::XvfbServer::Start(TheScreen().width, TheScreen().height, &error);
     ASSERT_NE(server, nullptr) << error;
     // The test environment picks SDL's dummy driver for everything else.
     environment.Set("SDL_VIDEODRIVER", "x11");
     environment.Set("DISPLAY", server->Display());
     environment.Set("WAYLAND_DISPLAY", std::nullopt);
+    environment.Set("SDL_RENDER_DRIVER", ThePath().renderDriver.empty()
+                                             ? std::nullopt
+                                             : std::optional(ThePath().renderDriver));
     window = std::make_unique<SdlWindow>();
     bool created = false;
     {
@@ -122,6 +145,8 @@ class SdlWindowXvfb : public ::testing::TestWithParam<Screen> {
       created = window->Create(kTitle, 800, 600, false, &error);
     }
     ASSERT_TRUE(created) << error;
+    // A renderer asked for and silently refused would test the surface twice.
+    ASSERT_EQ(window->RendererName(), ThePath().renderDriver);
     const std::vector<MSG> first =
         CollectUntil([](const std::vector<MSG>& got) { return got.size() >= 3; });
     ASSERT_GE(first.size(), 3u);
@@ -169,7 +194,7 @@ class SdlWindowXvfb : public ::testing::TestWithParam<Screen> {
   // The client pixel the picture shows at a real screen pixel, worked out
   // from where the picture must be.
   static POINT ClientAt(POINT screen) {
-    const RECT& p = GetParam().picture;
+    const RECT& p = TheScreen().picture;
     auto map = [](int32_t offset, int32_t size, int32_t client) {
       const int64_t scaled = int64_t{offset} * client;
       return static_cast<int32_t>(scaled >= 0 ? scaled / size : -((-scaled + size - 1) / size));
@@ -211,15 +236,15 @@ TEST_P(SdlWindowXvfb, TheFullScreenWindowCoversTheWholeScreen) {
   const auto values = ShellValues(geometry);
   EXPECT_EQ(values.at("X"), "0");
   EXPECT_EQ(values.at("Y"), "0");
-  EXPECT_EQ(values.at("WIDTH"), std::to_string(GetParam().width));
-  EXPECT_EQ(values.at("HEIGHT"), std::to_string(GetParam().height));
+  EXPECT_EQ(values.at("WIDTH"), std::to_string(TheScreen().width));
+  EXPECT_EQ(values.at("HEIGHT"), std::to_string(TheScreen().height));
   std::string name;
   Xdotool({"getwindowname", id}, &name);
   EXPECT_EQ(name, std::string(kTitleUtf8) + "\n");
 }
 
 TEST_P(SdlWindowXvfb, ClicksArriveAtTheClientPointTheLetterboxShows) {
-  for (const Click& click : GetParam().clicks) {
+  for (const Click& click : TheScreen().clicks) {
     Xdotool({"mousemove", std::to_string(click.screen.x), std::to_string(click.screen.y), "click",
              "1"});
     const std::vector<MSG> buttons = ButtonMessagesOfAClick();
@@ -235,7 +260,7 @@ TEST_P(SdlWindowXvfb, ClicksArriveAtTheClientPointTheLetterboxShows) {
 // still had its first size and place: at 1920 x 1080 a click on the exit
 // prompt's Close button landed near the picture's top-left corner.
 TEST_P(SdlWindowXvfb, AClickWithoutAMoveArrivesWhereThePointerIs) {
-  const POINT middle{GetParam().width / 2, GetParam().height / 2};
+  const POINT middle{TheScreen().width / 2, TheScreen().height / 2};
   std::string location;
   Xdotool({"getmouselocation", "--shell"}, &location);
   ASSERT_EQ(ShellValues(location).at("X"), std::to_string(middle.x));
@@ -400,7 +425,7 @@ void SaveScreenshot(const std::vector<uint32_t>& rgb, int32_t width, int32_t hei
 
 TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
   const std::vector<uint32_t> pattern = TestPattern();
-  const RECT& p = GetParam().picture;
+  const RECT& p = TheScreen().picture;
   auto screenOf = [&](int32_t clientX, int32_t clientY) {
     return POINT{p.left + (clientX * (p.right - p.left) + 400) / 800,
                  p.top + (clientY * (p.bottom - p.top) + 300) / 600};
@@ -413,8 +438,8 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
                               {screenOf(200, 450), 0x0000FFu}, {screenOf(600, 450), 0xFFFFFFu},
                               {screenOf(2, 2), 0xFF0000u},     {screenOf(797, 597), 0xFFFFFFu}};
   if (p.left > 0) {
-    samples.push_back({POINT{p.left / 2, GetParam().height / 2}, 0});
-    samples.push_back({POINT{(p.right + GetParam().width) / 2, GetParam().height / 2}, 0});
+    samples.push_back({POINT{p.left / 2, TheScreen().height / 2}, 0});
+    samples.push_back({POINT{(p.right + TheScreen().width) / 2, TheScreen().height / 2}, 0});
     samples.push_back({POINT{p.left - 1, 10}, 0});
   }
 
@@ -432,8 +457,7 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
     do {
       {
         const LeakCheckPause pause;
-        window->Present(reinterpret_cast<const uint8_t*>(frame.data()), 800, 600, 800 * 4,
-                        changed);
+        window->Present(reinterpret_cast<const uint8_t*>(frame.data()), 800, 600, 800 * 4, changed);
       }
       window->WaitMessage(50);
       shot = server->Screenshot(&width, &height);
@@ -447,20 +471,27 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
   };
 
   presentUntilShown(pattern, std::span<const RECT>(&kWholeFrame, 1));
-  ASSERT_EQ(width, GetParam().width);
-  ASSERT_EQ(height, GetParam().height);
+  ASSERT_EQ(width, TheScreen().width);
+  ASSERT_EQ(height, TheScreen().height);
   SaveScreenshot(shot, width, height);
   expectSamples("the whole frame");
 
-  // A frame that differs in one square, presented with only that square
-  // named as changed: the square shows, and the rest stays as it was.
+  // A frame that differs in two squares, presented with only the first
+  // named as changed: that square shows, and the rest stays as it was. The
+  // second square, not named, must not reach the screen: a window that
+  // sent more than it was told would show it, and the cost of a frame would
+  // be the whole picture again.
   std::vector<uint32_t> next = pattern;
-  const RECT square{180, 130, 220, 170};
-  for (int32_t y = square.top; y < square.bottom; ++y) {
-    for (int32_t x = square.left; x < square.right; ++x) {
-      next[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] = 0xFF00FFFFu;
+  auto paint = [&](const RECT& square, uint32_t argb) {
+    for (int32_t y = square.top; y < square.bottom; ++y) {
+      for (int32_t x = square.left; x < square.right; ++x) {
+        next[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] = argb;
+      }
     }
-  }
+  };
+  const RECT square{180, 130, 220, 170};
+  paint(square, 0xFF00FFFFu);
+  paint(RECT{580, 430, 620, 470}, 0xFF000000u);
   samples[0].rgb = 0x00FFFFu;
   presentUntilShown(next, std::span<const RECT>(&square, 1));
   expectSamples("after the square changed");
@@ -468,29 +499,34 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
 
 INSTANTIATE_TEST_SUITE_P(
     SdlWindowXvfbScreens, SdlWindowXvfb,
-    ::testing::Values(
-        Screen{800,
-               600,
-               RECT{0, 0, 800, 600},
-               {{{612, 484}, {612, 484}}, {{0, 0}, {0, 0}}, {{799, 599}, {799, 599}}}},
-        // The case no window manager resizes: scale 1.28, no bars.
-        Screen{1024,
-               768,
-               RECT{0, 0, 1024, 768},
-               {{{612, 484}, {478, 378}}, {{0, 0}, {0, 0}}, {{1023, 767}, {799, 599}}}},
-        // Scale 1.2 with bars of 160 pixels left and right; a click on a
-        // bar is outside the client area.
-        Screen{1280,
-               720,
-               RECT{160, 0, 1120, 720},
-               {{{772, 484}, {510, 403}},
-                {{160, 0}, {0, 0}},
-                {{1119, 719}, {799, 599}},
-                {{50, 300}, {-92, 250}}}},
-        // Scale 1.8 with bars of 240 pixels: the school's full-HD screen.
-        Screen{1920, 1080, RECT{240, 0, 1680, 1080}, {{{960, 540}, {400, 300}}}}),
-    [](const ::testing::TestParamInfo<Screen>& info) {
-      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    ::testing::Combine(
+        ::testing::Values(
+            Screen{800,
+                   600,
+                   RECT{0, 0, 800, 600},
+                   {{{612, 484}, {612, 484}}, {{0, 0}, {0, 0}}, {{799, 599}, {799, 599}}}},
+            // The case no window manager resizes: scale 1.28, no bars.
+            Screen{1024,
+                   768,
+                   RECT{0, 0, 1024, 768},
+                   {{{612, 484}, {478, 378}}, {{0, 0}, {0, 0}}, {{1023, 767}, {799, 599}}}},
+            // Scale 1.2 with bars of 160 pixels left and right; a click on a
+            // bar is outside the client area.
+            Screen{1280,
+                   720,
+                   RECT{160, 0, 1120, 720},
+                   {{{772, 484}, {510, 403}},
+                    {{160, 0}, {0, 0}},
+                    {{1119, 719}, {799, 599}},
+                    {{50, 300}, {-92, 250}}}},
+            // Scale 1.8 with bars of 240 pixels: the school's full-HD screen.
+            Screen{1920, 1080, RECT{240, 0, 1680, 1080}, {{{960, 540}, {400, 300}}}}),
+        ::testing::Values(Path{""}, Path{"opengl"})),
+    [](const ::testing::TestParamInfo<std::tuple<Screen, Path>>& info) {
+      const Screen& screen = std::get<0>(info.param);
+      const Path& path = std::get<1>(info.param);
+      return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "_" +
+             (path.renderDriver.empty() ? "surface" : path.renderDriver);
     });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -51,6 +52,25 @@ uint32_t WakeEventType() {
 std::string SdlSaid() {
   const char* said = SDL_GetError();
   return said != nullptr && *said != '\0' ? said : "nothing";
+}
+
+// How the frames reach the window: through SDL's renderer, or into the
+// window's own surface.
+struct RendererChoice {
+  bool useRenderer = false;
+  bool openGl = false;  // the window is made for OpenGL from the start
+  uint32_t rendererFlags = 0;
+};
+
+RendererChoice ChooseRenderer(bool directRendering) {
+  // SDL_GetHint reads the environment's SDL_RENDER_DRIVER too.
+  const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (requested != nullptr && *requested != '\0') {
+    const bool openGl = std::strncmp(requested, "opengl", 6) == 0;
+    return RendererChoice{true, openGl, 0};
+  }
+  if (directRendering) return RendererChoice{true, true, SDL_RENDERER_ACCELERATED};
+  return RendererChoice{};
 }
 
 bool IsSet(const char* variable) {
@@ -108,10 +128,14 @@ struct SdlWindow::State {
   // Everything below belongs to the thread that created the window.
   bool videoStarted = false;
   SdlPtr<SDL_Window> window;
-  // An accelerated renderer and its texture; without direct rendering the
-  // frames go straight into the window's surface instead.
+  // SDL's renderer and its texture; without direct rendering (and without
+  // SDL_RENDER_DRIVER asking for one) the frames go straight into the
+  // window's surface instead.
   SdlPtr<SDL_Renderer> renderer;
   SdlPtr<SDL_Texture> texture;
+  // Whether the texture holds the last frame, so that only the parts that
+  // changed since need uploading; false after the renderer lost it.
+  bool textureHoldsFrame = false;
   // The window's surface as the last frame left it, or null when what it
   // shows is not that frame whole (new, exposed, resized).
   SDL_Surface* shownSurface = nullptr;
@@ -135,6 +159,11 @@ struct SdlWindow::State {
   std::vector<MSG> translated;
 
   bool StartVideo(std::string* error);
+  // (Re)makes the texture the frames are uploaded into.
+  bool MakeTexture();
+  // For a renderer asked for by SDL_RENDER_DRIVER: says on stderr when
+  // another one, or none, was made.
+  void SayWhereARequestLed() const;
   void CoverDisplay();
   void RefreshGeometry();
   void Handle(const SDL_Event& event);
@@ -218,6 +247,14 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
     RefreshGeometry();
     return;
   }
+  if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+    // The renderer lost what its texture held (a reset device loses the
+    // texture itself): the next frame goes up whole.
+    if (event.type == SDL_RENDER_DEVICE_RESET && renderer) MakeTexture();
+    textureHoldsFrame = false;
+    Append({MSG{WM_PAINT, 0, 0}});
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_MOVED:
@@ -243,6 +280,36 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
   translated.clear();
   translator.Translate(WithRealPointer(event), &translated);
   Append(translated);
+}
+
+void SdlWindow::State::SayWhereARequestLed() const {
+  // SDL takes another of its renderers where the one named cannot be made
+  // (or has no such name), and the window's surface serves where none can:
+  // whoever asked learns it once, at the start.
+  const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0) {
+    std::fprintf(stderr,
+                 "pestrel: SDL_RENDER_DRIVER=%s gave no renderer (SDL said: %s); "
+                 "the frames go into the window's surface\n",
+                 requested, SdlSaid().c_str());
+  } else if (SDL_strcasecmp(requested, info.name) != 0) {
+    std::fprintf(stderr,
+                 "pestrel: SDL_RENDER_DRIVER=%s is not to be had; SDL took its %s renderer\n",
+                 requested, info.name);
+  }
+}
+
+bool SdlWindow::State::MakeTexture() {
+  textureHoldsFrame = false;
+  // Smooth scaling: the picture is rarely shown at a whole multiple.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight));
+  if (!texture) return false;
+  // The frames' alpha is ignored: copy, do not blend.
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+  return true;
 }
 
 SDL_Event SdlWindow::State::WithRealPointer(const SDL_Event& event) const {
@@ -334,34 +401,30 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
     place = bounds;
   }
   // An X display without direct rendering draws OpenGL on the processor:
-  // SDL's own software renderer shows the frames for a fraction of that.
-  const bool accelerate = display.directRendering;
+  // the window's own surface shows the frames for a fraction of that. SDL's
+  // SDL_RENDER_DRIVER still chooses its renderer for those who ask (Mesa's
+  // software OpenGL then stands in for a graphics card, as in the tests).
+  const RendererChoice choice = ChooseRenderer(display.directRendering);
   // Made for OpenGL from the start: otherwise the accelerated renderer
   // destroys the window and makes it again, which costs a second mapping
   // and, full screen, a second wait for the window manager. A display
   // without OpenGL refuses such a window; then it is an ordinary one.
-  if (accelerate) {
+  if (choice.useRenderer && choice.openGl) {
     s.window.reset(SDL_CreateWindow(utf8Title.c_str(), place.x, place.y, place.w, place.h,
                                     flags | SDL_WINDOW_OPENGL));
   }
   if (!s.window) {
-    s.window.reset(
-        SDL_CreateWindow(utf8Title.c_str(), place.x, place.y, place.w, place.h, flags));
+    s.window.reset(SDL_CreateWindow(utf8Title.c_str(), place.x, place.y, place.w, place.h, flags));
   }
   if (!s.window) return fail("SDL could not create it");
 
-  if (accelerate) {
-    s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (choice.useRenderer) {
+    s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, choice.rendererFlags));
     if (s.renderer) {
-      // Smooth scaling: the picture is rarely shown at a whole multiple.
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-      s.texture.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, width, height));
-      if (!s.texture) return fail("no texture for the picture");
-      // The frames' alpha is ignored: copy, do not blend.
-      SDL_SetTextureBlendMode(s.texture.get(), SDL_BLENDMODE_NONE);
+      if (!s.MakeTexture()) return fail("no texture for the picture");
     }
   }
+  if (choice.rendererFlags == 0 && choice.useRenderer) s.SayWhereARequestLed();
   if (!s.renderer) {
     // Frames go into the window's own surface, only the parts that changed
     // (a blinking caret is a few hundred pixels, not the whole screen).
@@ -397,6 +460,7 @@ void SdlWindow::Destroy() {
   SDL_StopTextInput();
   s.texture.reset();
   s.renderer.reset();
+  s.textureHoldsFrame = false;
   s.shownSurface = nullptr;
   s.x11.reset();
   s.window.reset();
@@ -482,8 +546,8 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
       SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from,
                         pitchBytes, surface->format->format, to, surface->pitch);
       if (!whole) {
-        shown.push_back(SDL_Rect{target.x + r.left, target.y + r.top, r.right - r.left,
-                                 r.bottom - r.top});
+        shown.push_back(
+            SDL_Rect{target.x + r.left, target.y + r.top, r.right - r.left, r.bottom - r.top});
       }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -531,7 +595,19 @@ void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, in
     return;
   }
   if (!s.texture) return;
-  SDL_UpdateTexture(s.texture.get(), nullptr, pixels, pitchBytes);
+  // The texture keeps the frame between presents: only what changed is
+  // uploaded again, as the surface path sends only what changed.
+  const RECT frameRect{0, 0, width, height};
+  const std::span<const RECT> parts =
+      s.textureHoldsFrame ? changed : std::span<const RECT>(&frameRect, 1);
+  for (const RECT& part : parts) {
+    const RECT r = IntersectRect(part, frameRect);
+    if (IsRectEmpty(r)) continue;
+    const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_UpdateTexture(s.texture.get(), &area,
+                      pixels + static_cast<ptrdiff_t>(r.top) * pitchBytes + r.left * 4, pitchBytes);
+  }
+  s.textureHoldsFrame = true;
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
@@ -544,6 +620,12 @@ void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, in
   SDL_RenderClear(s.renderer.get());
   SDL_RenderCopy(s.renderer.get(), s.texture.get(), nullptr, &target);
   SDL_RenderPresent(s.renderer.get());
+}
+
+std::string SdlWindow::RendererName() const {
+  SDL_RendererInfo info;
+  if (!state->renderer || SDL_GetRendererInfo(state->renderer.get(), &info) != 0) return {};
+  return info.name != nullptr ? info.name : "";
 }
 
 RECT SdlWindow::GetClientRect() const {
@@ -587,8 +669,7 @@ int32_t SdlWindow::ShowCursor(bool show) {
   return state->cursorCount;
 }
 
-void SdlWindow::SetIcon(const uint8_t* pixels, int32_t width, int32_t height,
-                        int32_t pitchBytes) {
+void SdlWindow::SetIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
   if (!state->window) return;
   // SDL copies the pixels into the window's icon; the surface only lends them.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -1,6 +1,8 @@
 #pragma once
 // The window service on a real desktop, through SDL2.
 
+#include <string>
+
 #include "engine/platform/window/Window.h"
 
 namespace platform {
@@ -29,6 +31,10 @@ class SdlWindow : public WindowBackend {
   bool IsKeyDown(int32_t virtualKey) const override;
   void ShowFatalError(const std::u16string& title, const std::string& message) override;
   void SetIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+
+  // The name of SDL's renderer the frames go through ("opengl", ...), or
+  // empty where they go straight into the window's surface.
+  std::string RendererName() const;
 
  private:
   struct State;
