@@ -18,11 +18,11 @@
 class IMDialogBase;
 
 // Declares a signal and its connect operation.
-#define IM_DECLARE_SIGNAL(SignalType, Name)                                            \
- public:                                                                               \
-  SignalType Name;                                                                     \
-  boost::signals2::connection Connect##Name(const SignalType::slot_type& slot) {       \
-    return Name.connect(slot);                                                         \
+#define IM_DECLARE_SIGNAL(SignalType, Name)                                      \
+ public:                                                                         \
+  SignalType Name;                                                               \
+  boost::signals2::connection Connect##Name(const SignalType::slot_type& slot) { \
+    return Name.connect(slot);                                                   \
   }
 
 class IMControl : public boost::signals2::trackable {
@@ -50,6 +50,13 @@ class IMControl : public boost::signals2::trackable {
   // which child is under the resting mouse.
   virtual void SetDirty(bool dirty);
   virtual bool IsDirty() const = 0;
+  // Adds to `areas` the screen pixels this control's changes since the
+  // last frame reach (`origin`: where its parent's corner is on the
+  // screen); false when they cannot be bounded and the whole screen must be
+  // drawn.
+  virtual bool AddChangedAreas(POINT /*origin*/, std::vector<RECT>* /*areas*/) const {
+    return !IsDirty();
+  }
   virtual bool CanFocus() const { return canFocus; }
   virtual void SetCanFocus(bool value) { canFocus = value; }
   virtual bool IsEnabled() const { return enabled; }

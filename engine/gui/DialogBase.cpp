@@ -43,8 +43,7 @@ bool IMDialogBase::IsLive(IMControl* child) const {
 }
 
 bool IMDialogBase::IsQueuedForRemoval(IMControl* child) const {
-  return std::find(pendingRemovals.begin(), pendingRemovals.end(), child) !=
-         pendingRemovals.end();
+  return std::find(pendingRemovals.begin(), pendingRemovals.end(), child) != pendingRemovals.end();
 }
 
 void IMDialogBase::AddChild(IMControl* child, int32_t layer) {
@@ -117,6 +116,18 @@ bool IMDialogBase::IsDirty() const {
     }
   }
   return false;
+}
+
+bool IMDialogBase::AddChangedAreas(POINT origin, std::vector<RECT>* areas) const {
+  if (dirty) return false;
+  if (hidden) return true;
+  const POINT inner{origin.x + rect.left, origin.y + rect.top};
+  for (const auto& [layer, children] : layers) {
+    for (IMControl* child : children) {
+      if (!child->AddChangedAreas(inner, areas)) return false;
+    }
+  }
+  return true;
 }
 
 bool IMDialogBase::TakesTyping() const {
@@ -246,9 +257,12 @@ RECT ViewportRect(const IMViewport& v) {
 }
 
 IMViewport RectViewport(const RECT& r) {
-  return IMViewport{static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top),
+  return IMViewport{static_cast<uint32_t>(r.left),
+                    static_cast<uint32_t>(r.top),
                     static_cast<uint32_t>(r.right - r.left),
-                    static_cast<uint32_t>(r.bottom - r.top), 0.0f, 1.0f};
+                    static_cast<uint32_t>(r.bottom - r.top),
+                    0.0f,
+                    1.0f};
 }
 }  // namespace
 

@@ -36,6 +36,10 @@ class IMDialogBase : public IMViewControl<IMEmptyView> {
 
   void SetDirty(bool dirty) override;
   bool IsDirty() const override;
+  // Bounded only while the container itself is unchanged: a child added,
+  // removed or moved with it, or the container shown or hidden, reaches
+  // further than any one child can say.
+  bool AddChangedAreas(POINT origin, std::vector<RECT>* areas) const override;
   void OnMouseMove(const IMMouseEvent& e) override;
   void OnMouseButton(const IMMouseEvent& e) override;
   void OnMouseLeave(const IMMouseEvent& e) override;

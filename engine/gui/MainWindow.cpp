@@ -99,9 +99,31 @@ void IMWindow::RenderFrame() {
   if (suspended) return;
   IMDrawSurface& surface = CurrentDrawSurface();
   if (IsDirty()) {
-    surface.Clear(0xFF000000u);
+    // Where only a few views changed (a caret's blink, the game's own
+    // pointer moving), only the part of the screen they reach is drawn
+    // again: the clear and the containers keep to the viewport, and the
+    // views outside it record nothing.
+    const RECT screen = surface.ScreenRect();
+    std::vector<RECT> parts;
+    int64_t partsArea = 0;
+    const bool bounded = AddChangedAreas(POINT{0, 0}, &parts);
+    for (RECT& part : parts) {
+      part = IntersectRect(part, screen);
+      partsArea += RectArea(part);
+    }
+    std::erase_if(parts, [](const RECT& part) { return IsRectEmpty(part); });
+    if (!bounded || parts.empty() || partsArea * 2 >= RectArea(screen)) parts.assign(1, screen);
+    const IMViewport whole = surface.GetViewport();
     surface.BeginScene();
-    Draw(IMEvent(this, kEventDraw));
+    for (const RECT& part : parts) {
+      surface.SetViewport(IMViewport{static_cast<uint32_t>(part.left),
+                                     static_cast<uint32_t>(part.top),
+                                     static_cast<uint32_t>(part.right - part.left),
+                                     static_cast<uint32_t>(part.bottom - part.top), 0.0f, 1.0f});
+      surface.Clear(0xFF000000u);
+      Draw(IMEvent(this, kEventDraw));
+    }
+    surface.SetViewport(whole);
     ++surface.frameCount;
     surface.EndScene();
     surface.Present();
@@ -165,8 +187,8 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
       break;
     case WM_MOUSEMOVE:
       if (surface.CheckDeviceLost()) break;
-      OnMouseMove(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
-                               LParamY(msg.lParam)));
+      OnMouseMove(
+          IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam), LParamY(msg.lParam)));
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -181,14 +203,14 @@ void IMWindow::HandleMessage(const platform::MSG& msg) {
       // move: an exit prompt opened over the screen the pointer rests on.
       PlacePointer(POINT{LParamX(msg.lParam), LParamY(msg.lParam)}, KeysBeforeButton(msg),
                    IsPress(msg.message));
-      OnMouseButton(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
-                                 LParamY(msg.lParam)));
+      OnMouseButton(
+          IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam), LParamY(msg.lParam)));
       break;
     case WM_MOUSEWHEEL:
       // Its position is on the screen, not in the window: the wheel goes
       // where the last move went.
-      OnMouseButton(IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam),
-                                 LParamY(msg.lParam)));
+      OnMouseButton(
+          IMMouseEvent(this, message, msg.wParam, LParamX(msg.lParam), LParamY(msg.lParam)));
       break;
     case WM_ENTERSIZEMOVE:
       suspended = true;

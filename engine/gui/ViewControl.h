@@ -8,6 +8,7 @@
 // SetRect, GetRect, IsDirty and SetDirty from both bases.
 
 #include "engine/gui/Control.h"
+#include "engine/render/DrawSurface.h"
 #include "engine/render/View.h"
 
 template <class V>
@@ -56,8 +57,30 @@ class IMViewControl : public IMControl, public V {
   }
   RECT GetRect() const override { return V::rect; }
 
+  // A changed view reaches where it was drawn last and where it will be.
+  bool AddChangedAreas(POINT origin, std::vector<RECT>* areas) const override {
+    if (!V::dirty) return true;
+    const RECT now = hidden || !parent ? RECT{} : OffsetRect(V::DrawnExtent(), origin.x, origin.y);
+    AddToAreas(areas, drawnAt);
+    AddToAreas(areas, now);
+    return true;
+  }
+
   void DrawView() override {
-    if (!hidden && parent) V::Draw();
+    const bool shows = !hidden && parent;
+    const IMDrawSurface& surface = CurrentDrawSurface();
+    drawnAt =
+        shows ? OffsetRect(V::DrawnExtent(), surface.drawOriginX, surface.drawOriginY) : RECT{};
+    // Wholly outside the viewport (a part of the screen drawn again, or a
+    // container's visible rectangle) nothing of it would show.
+    const IMViewport v = surface.GetViewport();
+    const RECT visible{static_cast<int32_t>(v.X), static_cast<int32_t>(v.Y),
+                       static_cast<int32_t>(v.X + v.Width), static_cast<int32_t>(v.Y + v.Height)};
+    if (shows && !IsRectEmpty(IntersectRect(drawnAt, visible))) V::Draw();
     SetDirty(false);
   }
+
+ private:
+  // Where the view was drawn at the last frame, in screen pixels.
+  RECT drawnAt{};
 };

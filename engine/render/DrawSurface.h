@@ -42,6 +42,8 @@ class IMDrawSurface {
   int32_t drawOriginY = 0;
   // Passes of the main loop that presented a frame or had nothing to draw.
   uint32_t frameCount = 0;
+  // Pictures handed to the device so far: what drawing the frames cost.
+  uint64_t drawCount = 0;
 };
 
 // Keeps the viewport it is given and draws nothing; its device is never

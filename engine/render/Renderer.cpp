@@ -303,6 +303,7 @@ long IMResourceManager::DrawTexture(uint32_t handle, const RECT& dest, const REC
   device->SetStreamSource(0, quadBuffer, 0, platform::kTransformedVertexStride);
   device->SetTexture(0, entry->texture);
   device->DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 2);
+  ++drawCount;
   return 0;
 }
 

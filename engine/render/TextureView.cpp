@@ -52,6 +52,19 @@ void IMTextureView::Draw() {
   dirty = false;
 }
 
+RECT IMTextureView::DrawnExtent() const {
+  const RECT r = GetRect();
+  if (angle == 0.0f) return r;
+  // The rectangle turned about its centre stays within the circle through
+  // its corners; a pixel more for the filter's reach.
+  const double halfWidth = (r.right - r.left) / 2.0;
+  const double halfHeight = (r.bottom - r.top) / 2.0;
+  const auto reach = static_cast<int32_t>(std::ceil(std::hypot(halfWidth, halfHeight))) + 1;
+  const int32_t cx = r.left + (r.right - r.left) / 2;
+  const int32_t cy = r.top + (r.bottom - r.top) / 2;
+  return RECT{cx - reach, cy - reach, cx + reach + 1, cy + reach + 1};
+}
+
 bool IMTextureView::HitTest(POINT p) {
   if (!hasTexture || !engineInstance) return false;
   const RECT d = GetRect();

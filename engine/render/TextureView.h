@@ -25,6 +25,8 @@ class IMTextureView : public IMView {
   void SetTextureHandle(uint32_t handle);
 
   void Draw() override;
+  // A turned picture reaches past its rectangle's corners.
+  RECT DrawnExtent() const override;
   // The point (parent coordinates) turned back by the angle about the
   // rectangle's centre must fall on a texel whose alpha, weighed by the
   // tint's alpha, reaches alphaThreshold. With a translucent tint nothing

@@ -30,6 +30,8 @@ class IMView {
   virtual int32_t GetHeight() const { return rect.bottom - rect.top; }
   virtual int32_t GetWidth() const { return rect.right - rect.left; }
   virtual void Draw() = 0;
+  // Every pixel Draw may change, in the parent's coordinates.
+  virtual RECT DrawnExtent() const { return rect; }
   virtual bool HitTest(POINT p) { return PtInRect(rect, p); }
   virtual bool IsDirty() const { return dirty; }
   virtual void SetDirty(bool value) { dirty = value; }

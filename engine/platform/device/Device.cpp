@@ -24,10 +24,6 @@ bool IsFinite(const TransformedVertex& v) {
 
 bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-int64_t Area(const RECT& r) {
-  return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top);
-}
-
 // Every pixel the fan may cover (both rasterisers cover only pixels whose
 // centres lie within the vertices' extent), within `clip`.
 RECT FanBounds(const std::vector<TransformedVertex>& fan, const RECT& clip) {
@@ -42,8 +38,8 @@ RECT FanBounds(const std::vector<TransformedVertex>& fan, const RECT& clip) {
     maxY = std::max(maxY, double{v.y});
   }
   auto limit = [](double value, int32_t low, int32_t high) {
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(low),
-                                           static_cast<double>(high)));
+    return static_cast<int32_t>(
+        std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
   };
   return IntersectRect(RECT{limit(std::floor(minX), clip.left, clip.right),
                             limit(std::floor(minY), clip.top, clip.bottom),
@@ -207,6 +203,9 @@ Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
     if (!IsFinite(v)) return Result::Ok;
   }
   op.bounds = FanBounds(op.vertices, setup.clip);
+  // Wholly outside the viewport: nothing to draw, and nothing to compare
+  // (a frame drawn into part of the screen passes over the rest this way).
+  if (IsEmpty(op.bounds)) return Result::Ok;
   if (texture) {
     // The texels as they are now: a lock before the draw is carried out
     // gives the texture new ones and leaves these to the draw.
@@ -342,7 +341,7 @@ void Device::ExecuteUncovered(const RECT& area) {
     if (pieces.size() > kMostPieces) pieces.assign(1, clip);
     const RECT cover = IntersectRect(OpaqueCoverOf(op), clip);
     if (IsEmpty(cover)) continue;
-    const auto larger = [](const RECT& a, const RECT& b) { return Area(a) > Area(b); };
+    const auto larger = [](const RECT& a, const RECT& b) { return RectArea(a) > RectArea(b); };
     covers.insert(std::upper_bound(covers.begin(), covers.end(), cover, larger), cover);
     if (covers.size() > kMostCovers) covers.pop_back();
   }
@@ -354,11 +353,13 @@ void Device::ExecuteUncovered(const RECT& area) {
 void Device::Flush() {
   if (pending.empty()) return;
   std::vector<RECT> damage;
-  // The back buffer holds exactly what the frame presented last drew when
-  // nothing has been drawn since; if both frames start afresh, only the
-  // ops between their common beginning and their common end can make
-  // pixels differ, and only within their bounds.
-  if (!drawnSincePresent && StartsAfresh(presented) && StartsAfresh(pending)) {
+  const bool afresh = StartsAfresh(pending);
+  // The back buffer holds what the frame presented last drew, but where
+  // parts were drawn over since (`touchedSincePresented`), when nothing has
+  // been drawn since the last Present; if both frames start afresh, only
+  // the ops between their common beginning and their common end can make
+  // pixels differ, and only within their bounds, besides those parts.
+  if (!drawnSincePresent && StartsAfresh(presented) && afresh) {
     const size_t common = std::min(pending.size(), presented.size());
     size_t head = 0;
     while (head < common && SameOp(pending[head], presented[head])) ++head;
@@ -371,17 +372,23 @@ void Device::Flush() {
     for (size_t i = head; i < presented.size() - tail; ++i) {
       AddDamage(&damage, presented[i].bounds);
     }
+    for (const RECT& r : touchedSincePresented) AddDamage(&damage, r);
     int64_t damaged = 0;
-    for (const RECT& r : damage) damaged += Area(r);
+    for (const RECT& r : damage) damaged += RectArea(r);
     // Most of the frame changed: one pass over all of it is cheaper.
-    if (damaged * 2 > Area(frame.Bounds())) damage.assign(1, frame.Bounds());
+    if (damaged * 2 > RectArea(frame.Bounds())) damage.assign(1, frame.Bounds());
+  } else if (!afresh) {
+    // Drawn over what is there (part of the screen drawn again, say): only
+    // what the ops cover can change.
+    for (const FrameOp& op : pending) AddDamage(&damage, op.bounds);
+    for (const RECT& r : damage) AddDamage(&touchedSincePresented, r);
   } else {
     damage.assign(1, frame.Bounds());
   }
   for (const RECT& area : damage) {
     // Small areas (a moving brush, a caret) gain little from leaving out
     // what is hidden, and pay for working it out.
-    if (Area(area) * 4 >= Area(frame.Bounds())) {
+    if (RectArea(area) * 4 >= RectArea(frame.Bounds())) {
       ExecuteUncovered(area);
     } else {
       for (const FrameOp& op : pending) Execute(op, area);
@@ -417,8 +424,15 @@ Result Device::Present() {
   // Presenting the same pixels again leaves the last presented frame as
   // the one they came from.
   if (drawnSincePresent) {
-    presented.swap(drawn);
-    if (!drawnComplete) presented.clear();
+    if (!drawnComplete) {
+      presented.clear();
+      touchedSincePresented.clear();
+    } else if (StartsAfresh(drawn)) {
+      presented.swap(drawn);
+      touchedSincePresented.clear();
+    }
+    // Otherwise only parts were drawn over: the frame presented before
+    // stays the one to compare with, together with those parts.
     drawn.clear();
     drawnSincePresent = false;
     drawnComplete = true;

@@ -218,6 +218,9 @@ class Device {
   // Where the back buffer was drawn since the last Present: all that the
   // window has to show again.
   std::vector<RECT> changedSincePresent;
+  // Where frames that did not start afresh drew over the frame `presented`
+  // holds: there the back buffer is no longer what its ops drew.
+  std::vector<RECT> touchedSincePresented;
   struct OpaqueTexels {
     uint64_t version = 0;
     RECT sampled{};

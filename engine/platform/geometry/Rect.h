@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 struct RECT {
   int32_t left = 0;
@@ -47,6 +48,36 @@ inline RECT IntersectRect(const RECT& a, const RECT& b) {
 inline RECT UnionRect(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
+}
+
+// The number of pixels in `r`; 0 for an empty rectangle.
+inline int64_t RectArea(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top ? 0
+                                                : int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+// Adds `r` to a few rectangles that together hold all added so far: one
+// that overlaps or touches another is joined with it, and past `most` they
+// become one around all. An empty rectangle adds nothing.
+inline void AddToAreas(std::vector<RECT>* areas, RECT r, size_t most = 4) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  for (auto it = areas->begin(); it != areas->end();) {
+    const bool apart =
+        it->right < r.left || r.right < it->left || it->bottom < r.top || r.bottom < it->top;
+    if (apart) {
+      ++it;
+      continue;
+    }
+    r = UnionRect(r, *it);
+    areas->erase(it);
+    it = areas->begin();
+  }
+  areas->push_back(r);
+  if (areas->size() > most) {
+    RECT all = areas->front();
+    for (const RECT& a : *areas) all = UnionRect(all, a);
+    areas->assign(1, all);
+  }
 }
 
 inline RECT OffsetRect(const RECT& r, int32_t dx, int32_t dy) {

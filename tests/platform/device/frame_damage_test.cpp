@@ -25,6 +25,9 @@ struct Quad {
 struct Frame {
   const char* what;
   std::vector<Quad> quads;
+  // Drawn into this part of the screen only (the viewport), over what the
+  // frames before left; empty: the whole screen, cleared first.
+  RECT part{};
 };
 
 // A picture with an opaque middle, a soft rim and transparent corners, in
@@ -41,9 +44,11 @@ class FrameDamageTest : public DeviceFixture {
  protected:
   void SetUp() override {
     DeviceFixture::SetUp();
-    images = {MakeImage(256, 256, [](int32_t x, int32_t y) {
-                return 0xFF000000u | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y) << 8;
-              }),
+    images = {MakeImage(256, 256,
+                        [](int32_t x, int32_t y) {
+                          return 0xFF000000u | static_cast<uint32_t>(x) << 16 |
+                                 static_cast<uint32_t>(y) << 8;
+                        }),
               Blob(64, 0x30C040u), Blob(40, 0xE02020u)};
     textures = MakeTextures();
     ASSERT_EQ(direct3D->CreateDevice(0, Params(), &fresh), Result::Ok);
@@ -55,8 +60,17 @@ class FrameDamageTest : public DeviceFixture {
     return made;
   }
 
-  // Clears the whole back buffer, draws the quads and presents.
+  // Clears the whole back buffer (or the frame's part), draws the quads
+  // and presents.
   void Draw(const Frame& frame, const std::vector<std::shared_ptr<Texture>>& with) {
+    const RECT& p = frame.part;
+    const bool whole = IsRectEmpty(p);
+    ASSERT_EQ(device->SetViewport(whole ? Viewport{0, 0, kWidth, kHeight}
+                                        : Viewport{static_cast<uint32_t>(p.left),
+                                                   static_cast<uint32_t>(p.top),
+                                                   static_cast<uint32_t>(p.right - p.left),
+                                                   static_cast<uint32_t>(p.bottom - p.top)}),
+              Result::Ok);
     ASSERT_EQ(device->Clear(0xFF000000u), Result::Ok);
     ASSERT_EQ(device->BeginScene(), Result::Ok);
     for (const Quad& q : frame.quads) {
@@ -70,6 +84,7 @@ class FrameDamageTest : public DeviceFixture {
     }
     ASSERT_EQ(device->EndScene(), Result::Ok);
     ASSERT_EQ(device->Present(), Result::Ok);
+    ASSERT_EQ(device->SetViewport(Viewport{0, 0, kWidth, kHeight}), Result::Ok);
   }
 
   // The frame drawn whole: on a device that has presented nothing, with
@@ -77,12 +92,13 @@ class FrameDamageTest : public DeviceFixture {
   std::vector<uint32_t> DrawnWhole(const Frame& frame) {
     std::swap(device, fresh);
     std::shared_ptr<VertexBuffer> ownQuad;
-    EXPECT_EQ(
-        device->CreateVertexBuffer(4 * kTransformedVertexStride, kFvfTransformedDiffuseTex1,
-                                   &ownQuad),
-        Result::Ok);
+    EXPECT_EQ(device->CreateVertexBuffer(4 * kTransformedVertexStride, kFvfTransformedDiffuseTex1,
+                                         &ownQuad),
+              Result::Ok);
     std::swap(quad, ownQuad);
-    Draw(frame, MakeTextures());
+    Frame whole = frame;
+    whole.part = RECT{};
+    Draw(whole, MakeTextures());
     const raster::FrameBuffer& back = device->BackBuffer();
     std::vector<uint32_t> pixels(back.Data(), back.Data() + kWidth * kHeight);
     std::swap(quad, ownQuad);
@@ -117,22 +133,31 @@ TEST_F(FrameDamageTest, EveryFrameIsTheFrameDrawnWhole) {
       {"the brush moved", {background, region, well, {2, {383, 202, 423, 242}}}},
       {"the brush moved far, over the region",
        {background, region, well, {2, {150, 120, 190, 160}}}},
-      {"the region painted", {background, {1, {100, 100, 300, 260}, 0xFFE03020u}, well,
-                              {2, {150, 120, 190, 160}}}},
-      {"a well gone", {background, {1, {100, 100, 300, 260}, 0xFFE03020u},
-                       {2, {150, 120, 190, 160}}}},
+      {"the region painted",
+       {background, {1, {100, 100, 300, 260}, 0xFFE03020u}, well, {2, {150, 120, 190, 160}}}},
+      {"a well gone",
+       {background, {1, {100, 100, 300, 260}, 0xFFE03020u}, {2, {150, 120, 190, 160}}}},
       {"a quad added in the middle",
-       {background, {1, {100, 100, 300, 260}, 0xFFE03020u}, {1, {600, 50, 700, 150}},
+       {background,
+        {1, {100, 100, 300, 260}, 0xFFE03020u},
+        {1, {600, 50, 700, 150}},
         {2, {150, 120, 190, 160}}}},
-      {"a turned quad moving", {background, {1, {600, 50, 700, 150}},
-                                {2, {400, 300, 440, 340}, 0xFFFFFFFFu, 0.4f}}},
-      {"it turns further", {background, {1, {600, 50, 700, 150}},
-                            {2, {402, 301, 442, 341}, 0xFFFFFFFFu, 0.5f}}},
+      {"a turned quad moving",
+       {background, {1, {600, 50, 700, 150}}, {2, {400, 300, 440, 340}, 0xFFFFFFFFu, 0.4f}}},
+      {"it turns further",
+       {background, {1, {600, 50, 700, 150}}, {2, {402, 301, 442, 341}, 0xFFFFFFFFu, 0.5f}}},
       {"half off the screen", {background, {1, {-30, 560, 34, 624}}}},
       {"many small changes",
-       {background, {2, {10, 10, 50, 50}}, {2, {100, 400, 140, 440}}, {2, {700, 20, 740, 60}},
-        {2, {20, 500, 60, 540}}, {2, {740, 540, 780, 580}}, {2, {300, 300, 340, 340}},
-        {2, {500, 100, 540, 140}}, {2, {200, 550, 240, 590}}, {2, {650, 300, 690, 340}},
+       {background,
+        {2, {10, 10, 50, 50}},
+        {2, {100, 400, 140, 440}},
+        {2, {700, 20, 740, 60}},
+        {2, {20, 500, 60, 540}},
+        {2, {740, 540, 780, 580}},
+        {2, {300, 300, 340, 340}},
+        {2, {500, 100, 540, 140}},
+        {2, {200, 550, 240, 590}},
+        {2, {650, 300, 690, 340}},
         {2, {50, 250, 90, 290}}}},
       {"the background alone", {background}},
   };
@@ -145,7 +170,8 @@ TEST_F(FrameDamageTest, EveryFrameIsTheFrameDrawnWhole) {
     for (const RECT& r : backend->LastChanged()) {
       for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, kHeight); ++y) {
         for (int32_t x = std::max(r.left, 0); x < std::min(r.right, kWidth); ++x) {
-          shown[static_cast<size_t>(y) * kWidth + x] = backend->Frame()[static_cast<size_t>(y) * kWidth + x];
+          shown[static_cast<size_t>(y) * kWidth + x] =
+              backend->Frame()[static_cast<size_t>(y) * kWidth + x];
         }
       }
     }
@@ -154,6 +180,44 @@ TEST_F(FrameDamageTest, EveryFrameIsTheFrameDrawnWhole) {
   // The same frame twice changes nothing.
   Draw(frames.back(), textures);
   EXPECT_TRUE(backend->LastChanged().empty());
+}
+
+// A blinking caret is drawn again only where it stands: the screen's part
+// around it, over what is there. Such frames must leave the picture the
+// frame drawn whole, send only their part to the window, and keep whole
+// frames after them comparable with the last whole one: where a part was
+// drawn over, the next whole frame must draw again even when its own ops
+// there are those of the last whole frame (the caret shown again by a key,
+// in the same place, after a blink hid it).
+TEST_F(FrameDamageTest, APartDrawnAgainKeepsLaterFramesRight) {
+  const Quad background{0, {0, 0, 800, 600}};
+  const Quad field{1, {100, 100, 300, 164}};
+  const Quad caret{2, {150, 110, 152, 150}, 0xFF101010u};
+  const RECT caretPart{150, 110, 152, 150};
+  const Quad brush{2, {500, 300, 540, 340}};
+  const std::vector<Frame> frames = {
+      {"the caret shown", {background, field, caret, brush}},
+      {"the caret's part, the caret hidden", {background, field, brush}, caretPart},
+      {"the caret's part, the caret shown", {background, field, caret, brush}, caretPart},
+      {"the caret's part, the caret hidden again", {background, field, brush}, caretPart},
+      {"whole: the caret shown by a key", {background, field, caret, brush}},
+      {"the caret's part, hidden", {background, field, brush}, caretPart},
+      {"whole: the brush moved", {background, field, {2, {510, 300, 550, 340}}}},
+      {"whole: the same again", {background, field, {2, {510, 300, 550, 340}}}},
+  };
+  for (const Frame& frame : frames) {
+    Draw(frame, textures);
+    const std::vector<RECT> sent = backend->LastChanged();
+    if (!IsRectEmpty(frame.part)) {
+      for (const RECT& r : sent) {
+        EXPECT_EQ(IntersectRect(r, frame.part), r) << frame.what << ": sent beyond its part";
+      }
+    }
+    if (&frame == &frames.back()) {
+      EXPECT_TRUE(sent.empty()) << "the same frame twice";
+    }
+    ExpectSameAsDrawnWhole(frame);
+  }
 }
 
 // A texture written between two frames draws its new texels, even where
@@ -228,8 +292,8 @@ TEST_F(FrameDamageTest, LeavingOutHiddenPartsChangesNoPixel) {
   std::unique_ptr<Device> reference;
   ASSERT_EQ(direct3D->CreateDevice(0, Params(), &reference), Result::Ok);
   std::shared_ptr<VertexBuffer> referenceQuad;
-  ASSERT_EQ(reference->CreateVertexBuffer(4 * kTransformedVertexStride,
-                                          kFvfTransformedDiffuseTex1, &referenceQuad),
+  ASSERT_EQ(reference->CreateVertexBuffer(4 * kTransformedVertexStride, kFvfTransformedDiffuseTex1,
+                                          &referenceQuad),
             Result::Ok);
   std::swap(device, reference);
   std::vector<std::shared_ptr<Texture>> referenceOwn = makeOwn();
@@ -274,7 +338,9 @@ TEST_F(FrameDamageTest, LeavingOutHiddenPartsChangesNoPixel) {
                                  : Viewport{static_cast<uint32_t>(between(0, 300)),
                                             static_cast<uint32_t>(between(0, 200)),
                                             static_cast<uint32_t>(between(100, 500)),
-                                            static_cast<uint32_t>(between(100, 400)), 0.0f, 1.0f};
+                                            static_cast<uint32_t>(between(100, 400)),
+                                            0.0f,
+                                            1.0f};
       draws.push_back(d);
     }
     // Each draw's states, on whichever device is drawing.
