@@ -103,6 +103,16 @@ class PrinterDialogFixture : public DialogFixture {
     ClickAt(POINT{line.left + 3, (line.top + line.bottom) / 2});
     EXPECT_EQ(Chosen(dialog), text);
   }
+  // The dialog says the printer does not answer and still lets the pupil
+  // try again, and its Close closes it.
+  void ExpectNoAnswerThenClose(IMSelectPrinterDialog* dialog) {
+    EXPECT_EQ(dialog->GetState(), State::NoAnswer);
+    EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
+    EXPECT_TRUE(dialog->printButton->IsEnabled());
+    Click(dialog->closeButton);
+    Step();
+    EXPECT_FALSE(OnScreen(dialog));
+  }
   // The status line, or "" while it is hidden.
   static std::u16string Status(const IMSelectPrinterDialog* dialog) {
     return dialog->status->IsHidden() ? u"" : dialog->status->GetPlainText();
@@ -284,12 +294,7 @@ TEST_F(SelectPrinterDialogTest, NoServerOrNoQueueGivesAnEmptyListAndNoCrash) {
   Click(dialog->printButton);
   Answer();
   EXPECT_TRUE(OnScreen(dialog));
-  EXPECT_EQ(dialog->GetState(), State::NoAnswer);
-  EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
-  EXPECT_TRUE(dialog->printButton->IsEnabled());
-  Click(dialog->closeButton);
-  Step();
-  EXPECT_FALSE(OnScreen(dialog));
+  ExpectNoAnswerThenClose(dialog);
 
   dialog = Open();
   EXPECT_THAT(Lines(dialog), IsEmpty());
@@ -314,11 +319,7 @@ TEST_F(SelectPrinterDialogTest, AQueueInTroubleSaysSoAndLeavesTheProgramRunning)
     Click(Line(dialog, queue));
     Click(dialog->printButton);
     Answer();
-    EXPECT_EQ(dialog->GetState(), State::NoAnswer);
-    EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
-    Click(dialog->closeButton);
-    Step();
-    EXPECT_FALSE(OnScreen(dialog));
+    ExpectNoAnswerThenClose(dialog);
   }
   EXPECT_THAT(server.Jobs("Rejecting"), IsEmpty());
   const std::vector<testprint::JobRecord> broken = server.Jobs("Broken");
@@ -330,15 +331,11 @@ TEST_F(SelectPrinterDialogTest, AQueueInTroubleSaysSoAndLeavesTheProgramRunning)
   Click(dialog->printButton);
   ASSERT_TRUE(server.WaitForQueued("Stopped")) << server.ErrorLog();
   Wait(IMSelectPrinterDialog::kAnswerBoundMs);
-  EXPECT_EQ(dialog->GetState(), State::NoAnswer);
-  EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
+  ExpectNoAnswerThenClose(dialog);
   Answer();  // the abandoned task ends
   const std::vector<testprint::JobRecord> held = server.Jobs("Stopped");
   ASSERT_THAT(held, SizeIs(1));
   EXPECT_EQ(held[0].state, IPP_JSTATE_PENDING);
-  Click(dialog->closeButton);
-  Step();
-  EXPECT_FALSE(OnScreen(dialog));
 }
 
 // A loopback port where nothing listens: a printer that is switched off.
@@ -376,11 +373,7 @@ TEST_F(SelectPrinterDialogTest, APrinterThatNeverAnswersLeavesTheLoopRunning) {
   EXPECT_EQ(Status(dialog), u"");
   EXPECT_GE(fired, 10);
   Wait(1000);
-  EXPECT_EQ(dialog->GetState(), State::NoAnswer);
-  EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
-  Click(dialog->closeButton);
-  Step();
-  EXPECT_FALSE(OnScreen(dialog));
+  ExpectNoAnswerThenClose(dialog);
   tasks.Stop();
   const std::vector<testprint::JobRecord> jobs = server.Jobs("Off");
   ASSERT_THAT(jobs, SizeIs(1));
@@ -474,12 +467,8 @@ TEST_F(HeadlessPrinterDialog, AServerThatNeverAnswersLeavesTheDialogSearchingThe
   EXPECT_EQ(dialog->GetState(), State::Searching);
   EXPECT_GE(fired, 10);
   Wait(1000);
-  EXPECT_EQ(dialog->GetState(), State::NoAnswer);
-  EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
   EXPECT_THAT(Lines(dialog), IsEmpty());
-  Click(dialog->closeButton);
-  Step();
-  EXPECT_FALSE(OnScreen(dialog));
+  ExpectNoAnswerThenClose(dialog);
   // The abandoned call has given up: nothing is left waiting.
   tasks.Wait();
   EXPECT_EQ(spooler->Waiting(), 0);
@@ -539,12 +528,7 @@ TEST_F(HeadlessPrinterDialog, AJobThatDoesNotPrintSaysSoAfterTheBound) {
     Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
     EXPECT_EQ(dialog->GetState(), State::Printing);
     Wait(1000);
-    EXPECT_EQ(dialog->GetState(), State::NoAnswer);
-    EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
-    EXPECT_TRUE(dialog->printButton->IsEnabled());
-    Click(dialog->closeButton);
-    Step();
-    EXPECT_FALSE(OnScreen(dialog));
+    ExpectNoAnswerThenClose(dialog);
   }
   // The job on the printer that never prints is with the spooler.
   const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
