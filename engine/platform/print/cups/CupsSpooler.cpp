@@ -58,6 +58,7 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   bool Open() const { return http_ != nullptr; }
+  bool Stopped() const { return stop_.stop_requested(); }
   http_t* Get() const { return http_; }
   // A new wait for an answer starts now.
   void Restart() { waitingSince_ = std::chrono::steady_clock::now(); }
@@ -202,10 +203,11 @@ SpoolerBackend::Submission CupsSpooler::Submit(std::u16string_view printer,
   if (job <= 0) return {0, LastError()};
 
   // A job the server holds only part of is cancelled, so that no half
-  // document waits in the queue.
+  // document waits in the queue; but not when the call is stopped, as the
+  // server that did not answer would not answer that either.
   const auto abandon = [&](std::u16string problem) {
     connection.Restart();
-    cupsCancelJob2(http, name.c_str(), job, 1);
+    if (!connection.Stopped()) cupsCancelJob2(http, name.c_str(), job, 1);
     return Submission{0, std::move(problem)};
   };
   connection.Restart();
