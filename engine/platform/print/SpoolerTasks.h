@@ -46,7 +46,7 @@ class SpoolerTask {
   }
   // Asks the task to stop; its result, if it still comes, is dropped.
   void Abandon() { stop_.request_stop(); }
-  // Whether the task's own work watches for: Abandon was called.
+  // Whether Abandon was called.
   bool Abandoned() const { return stop_.stop_requested(); }
 
  private:
