@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sound tests under ThreadSanitizer and
-# runs them, then builds the whole project once with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test, and last runs each
-# fuzzer for a bounded time (fuzz/run_fuzzers.sh, about three and a half minutes in
-# all). The last lines are one per fuzzer, after CTest's summary of the
-# whole suite.
+# Installs what is missing, builds the sound and printing tests under
+# ThreadSanitizer and runs them, then builds the whole project once with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, and
+# last runs each fuzzer for a bounded time (fuzz/run_fuzzers.sh, about
+# three and a half minutes in all). The last lines are one per fuzzer,
+# after CTest's summary of the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,15 +14,18 @@ bash tools/install-deps.sh
 # sound driver choose one themselves.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# The sound tests under ThreadSanitizer: their playback threads are where
-# the program runs code on more than one thread. Only those two suites are
-# built here.
+# The sound and printing tests under ThreadSanitizer: the playback threads
+# and the spooler tasks are where the program runs code on more than one
+# thread. Only those suites are built here.
 tsan=build/test-tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE_THREAD=ON \
   -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF >/dev/null
-cmake --build "$tsan" -j "$(nproc)" --target audio_device_tests sound_tests
+cmake --build "$tsan" -j "$(nproc)" --target audio_device_tests sound_tests print_tests \
+  results_dialog_tests
 suites='SoundDeviceCreation|SoundDeviceTest|SoundMixing|SoundSdlOutput|SoundStreams|SoundNames|SoundIds'
 suites+='|SoundWithoutDevice|SoundExclusiveOrFormatRefused/SoundStartUpFallback'
+suites+='|SpoolerTasksTest|CupsSpoolerOnAServerThatNeverAnswers|HeadlessPrinterDialog'
+suites+='|SelectPrinterDialogTest'
 ctest --test-dir "$tsan" --output-on-failure -j "$(nproc)" -R "^($suites)\\."
 
 build=build/test

@@ -53,6 +53,8 @@ void IMAppShell::Open(const std::u16string& title, bool windowed) {
 }
 
 void IMAppShell::TearDown() {
+  // Before the window: a task that ends wakes the window's queue.
+  printTasks.Stop();
   delete window;
   window = nullptr;
   // The window may have been closed by the system, which does not emit
@@ -325,8 +327,8 @@ bool IMAppShell::SaveStatisticsAs(const std::u16string& path) {
 }
 
 long IMAppShell::OpenPrintDialog(IMDialogBase* screen) {
-  results::OpenPrintDialog(screen, workbook.get(), [this](std::unique_ptr<platform::PrinterDC> dc) {
-    PrintStatistics(std::move(dc));
+  results::OpenPrintDialog(screen, workbook.get(), printTasks, [this] {
+    return results::StatisticsPrintJob(workbook.get(), exerciseNumber, exerciseTitle, pupilName);
   });
   return 0;
 }
@@ -336,10 +338,6 @@ long IMAppShell::OpenSaveAsDialog(IMDialogBase* screen) {
       screen, workbook.get(),
       boost::bind(&IMAppShell::SaveStatisticsAs, this, boost::placeholders::_1));
   return 0;
-}
-
-void IMAppShell::PrintStatistics(std::unique_ptr<platform::PrinterDC> dc) {
-  results::PrintStatistics(workbook.get(), std::move(dc), exerciseNumber, exerciseTitle, pupilName);
 }
 
 // --- The screens -------------------------------------------------------------

@@ -29,7 +29,7 @@
 #include "app/results/StatisticsWorkbook.h"
 #include "engine/gui/EditBar.h"
 #include "engine/gui/MainWindow.h"
-#include "engine/platform/print/PrinterDC.h"
+#include "engine/platform/print/SpoolerTasks.h"
 
 class IMAppShell {
  public:
@@ -106,17 +106,15 @@ class IMAppShell {
   bool SaveStatistics();
   bool SaveStatisticsAs(const std::u16string& path);
   // The end screen's Print: with a workbook, the printer dialog over
-  // `screen`, whose Print button prints on the chosen printer and then
-  // closes it. The dialog belongs to `screen` and goes when it closes.
+  // `screen`, whose Print button sends the statistics to the chosen
+  // printer (on printTasks) and closes it once they have printed. The
+  // dialog belongs to `screen` and goes when it closes.
   long OpenPrintDialog(IMDialogBase* screen);
   // The end screen's Save As: with a workbook, the Save As dialog over
   // `screen` showing the statistics file's path, whose button saves to the
   // path in its field and then closes it. The dialog belongs to `screen`
   // and goes when it closes.
   long OpenSaveAsDialog(IMDialogBase* screen);
-  // The statistics under the exercise and the pupil, on `dc`, which is
-  // deleted afterwards; nothing without a workbook or a device context.
-  void PrintStatistics(std::unique_ptr<platform::PrinterDC> dc);
 
   // --- The screens --------------------------------------------------------
   virtual long ShowStartScreen();
@@ -158,6 +156,8 @@ class IMAppShell {
   IMDialogBase* ExitPrompt() const { return exitPrompt; }
   // The screen opened last while it is still open, else null.
   IMDialogBase* CurrentScreen() const { return currentScreen.Live(); }
+  // Where the printer dialog's calls to the print server run.
+  platform::SpoolerTasks& PrintTasks() { return printTasks; }
   // The name of the screen the sequencer opens next; "" once every screen
   // has run.
   const std::u16string& NextScreen() const { return nextScreen; }
@@ -208,6 +208,10 @@ class IMAppShell {
   std::map<std::u16string, ScreenBuilder> screens;
   shell::ControlRef<IMDialogBase> currentScreen;  // the screen opened last
   std::unique_ptr<StatisticsWorkbook> workbook;   // the pupil's, or null
+  // The printer dialog's calls to the print server; each wakes the main
+  // loop when it has its answer. Stopped, without waiting for any server,
+  // when the program ends.
+  platform::SpoolerTasks printTasks{[] { platform::PostMessageW(WM_NULL, 0, 0); }};
   // Earlier pupils' workbooks of this program whose rows could not be
   // written yet.
   std::vector<std::unique_ptr<StatisticsWorkbook>> unwrittenWorkbooks;

@@ -2,9 +2,13 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "app/results/DialogFrame.h"
+#include "engine/gui/MainWindow.h"
 #include "engine/platform/print/PrinterDC.h"
 #include "engine/platform/print/Spooler.h"
 
@@ -12,11 +16,34 @@ namespace {
 
 // What the profile gives when it names no default printer.
 constexpr char16_t kNoDefaultDevice[] = u",,,";
+// How often the print task asks the spooler how far its job has come.
+constexpr auto kJobPollInterval = std::chrono::milliseconds(250);
+constexpr int32_t kStatusX = 30;
+constexpr int32_t kStatusY = 161;
+
+// On the print task's thread: waits until the job has printed or failed,
+// or the task is abandoned.
+template <class Outcome>
+Outcome WatchJob(const std::u16string& printer, int jobId) {
+  const std::stop_token& stop = platform::CurrentSpoolerStop();
+  std::mutex mutex;
+  std::condition_variable_any nothing;
+  while (!stop.stop_requested()) {
+    switch (platform::CurrentSpoolerBackend()->Progress(printer, jobId)) {
+      case platform::SpoolerBackend::JobProgress::Printed: return Outcome::Printed;
+      case platform::SpoolerBackend::JobProgress::Failed: return Outcome::Failed;
+      case platform::SpoolerBackend::JobProgress::Waiting: break;
+    }
+    std::unique_lock lock(mutex);
+    nothing.wait_for(lock, stop, kJobPollInterval, [] { return false; });
+  }
+  return Outcome::Stopped;
+}
 
 }  // namespace
 
-IMSelectPrinterDialog::IMSelectPrinterDialog(IMDialogBase* parent)
-    : IMDialogBase(parent, kRect, 0) {
+IMSelectPrinterDialog::IMSelectPrinterDialog(IMDialogBase* parent, platform::SpoolerTasks& tasks)
+    : IMDialogBase(parent, kRect, 0), tasks(tasks) {
   background = results::AddDialogBackground(this);
   frameLines = results::AddDialogFrame(this);
   caption = new IMStaticPictureBase<IMTextView>(this, 0);
@@ -28,33 +55,143 @@ IMSelectPrinterDialog::IMSelectPrinterDialog(IMDialogBase* parent)
 
   printerList = new IMList(this);
   printerList->SetRect(RECT{30, 58, 330, 158});
-  FillPrinterList();
+  status = new IMStaticPictureBase<IMTextView>(this, 0);
+  status->SetTextColour(0xFF000000u);
 
   printButton = results::AddDialogButton(this, 30, 179, u"PrintButton");
   closeButton = results::AddDialogButton(this, 221, 179, u"CloseButton");
   closeButton->ConnectClicked(boost::bind(&IMControl::Close, this));
+
+  // Nothing to print on until the list is there.
+  printButton->Disable();
+  ShowStatus(kSearchingText);
+  listTask = tasks.Start<PrinterChoice>([] {
+    PrinterChoice choice;
+    choice.printers = platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL);
+    const std::u16string device =
+        platform::GetProfileStringW(u"windows", u"device", kNoDefaultDevice);
+    if (device != kNoDefaultDevice) {
+      choice.defaultPrinter = results::DefaultPrinterOfProfile(device);
+    }
+    return choice;
+  });
+  StartBound();
 }
 
-IMSelectPrinterDialog::~IMSelectPrinterDialog() = default;
+IMSelectPrinterDialog::~IMSelectPrinterDialog() {
+  StopBound();
+  AbandonTasks();
+}
 
-void IMSelectPrinterDialog::FillPrinterList() {
-  const std::vector<platform::PrinterInfo2> printers =
-      platform::EnumPrintersW(platform::PRINTER_ENUM_LOCAL);
-  const std::u16string device =
-      platform::GetProfileStringW(u"windows", u"device", kNoDefaultDevice);
-  const std::u16string defaultPrinter =
-      device == kNoDefaultDevice ? std::u16string() : results::DefaultPrinterOfProfile(device);
-  for (const platform::PrinterInfo2& printer : printers) {
-    IMList::Item* line = printerList->AddItem(printer.printerName);
-    if (!defaultPrinter.empty() && printer.printerName == defaultPrinter) {
-      printerList->Select(line);
+void IMSelectPrinterDialog::Destroy() {
+  StopBound();
+  AbandonTasks();
+  IMDialogBase::Destroy();
+}
+
+void IMSelectPrinterDialog::OnUpdate() {
+  IMDialogBase::OnUpdate();
+  if (listTask) {
+    if (std::optional<PrinterChoice> choice = listTask->Take()) {
+      listTask.reset();
+      StopBound();
+      state = State::Choosing;
+      FillPrinterList(*choice);
+      ShowStatus(u"");
+      printButton->Enable();
+    }
+  }
+  if (printTask) {
+    if (std::optional<Outcome> outcome = printTask->Take()) {
+      printTask.reset();
+      StopBound();
+      if (*outcome == Outcome::Printed) {
+        Close();
+        return;
+      }
+      state = State::NoAnswer;
+      ShowStatus(kNoAnswerText);
+      printButton->Enable();
     }
   }
 }
 
-std::unique_ptr<platform::PrinterDC> IMSelectPrinterDialog::GetPrinterDC() const {
-  if (!printerList->selected) return nullptr;
-  return platform::CreateDCW(printerList->selected->GetPlainText());
+void IMSelectPrinterDialog::FillPrinterList(const PrinterChoice& choice) {
+  for (const platform::PrinterInfo2& printer : choice.printers) {
+    IMList::Item* line = printerList->AddItem(printer.printerName);
+    if (!choice.defaultPrinter.empty() && printer.printerName == choice.defaultPrinter) {
+      printerList->Select(line);
+    }
+  }
+  printerList->ScrollIntoView(printerList->selected);
+}
+
+std::u16string IMSelectPrinterDialog::ChosenPrinter() const {
+  return printerList->TextOf(printerList->selected);
+}
+
+void IMSelectPrinterDialog::Print(results::PrintJob job) {
+  const std::u16string printer = ChosenPrinter();
+  if (printer.empty() || printTask) return;
+  state = State::Printing;
+  printButton->Disable();
+  ShowStatus(u"");
+  printTask = tasks.Start<Outcome>([printer, job = std::move(job)] {
+    std::unique_ptr<platform::PrinterDC> dc = platform::CreateDCW(printer);
+    if (!dc) {
+      return platform::CurrentSpoolerStop().stop_requested() ? Outcome::Stopped : Outcome::Failed;
+    }
+    const int jobId = job(dc.get());
+    platform::DeleteDC(std::move(dc));
+    if (jobId <= 0) return Outcome::Failed;
+    return WatchJob<Outcome>(printer, jobId);
+  });
+  StartBound();
+}
+
+void IMSelectPrinterDialog::ShowStatus(const std::u16string& text) {
+  if (text.empty()) {
+    status->Hide();
+    return;
+  }
+  status->SetText(text);
+  status->SetRect(status->GetSourceRect());
+  status->SetPosition(kStatusX, kStatusY);
+  status->Show();
+  SetDirty(true);
+}
+
+void IMSelectPrinterDialog::StartBound() {
+  StopBound();
+  IMWindow* root = GetMainWindow();
+  if (!root) return;
+  boundTimer = root->AddTimer(kAnswerBoundMs);
+  root->ConnectTimer(boundTimer,
+                     [this](const IMEvent&) { return OnBoundPassed(); });
+}
+
+void IMSelectPrinterDialog::StopBound() {
+  if (boundTimer == 0) return;
+  if (IMWindow* root = GetMainWindow()) root->RemoveTimer(boundTimer);
+  boundTimer = 0;
+}
+
+long IMSelectPrinterDialog::OnBoundPassed() {
+  StopBound();
+  if (state != State::Searching && state != State::Printing) return 0;
+  // The job stays with the spooler, which may still print it later.
+  AbandonTasks();
+  state = State::NoAnswer;
+  ShowStatus(kNoAnswerText);
+  printButton->Enable();
+  return 0;
+}
+
+void IMSelectPrinterDialog::AbandonTasks() {
+  if (listTask) listTask->Abandon();
+  if (printTask) printTask->Abandon();
+  listTask.reset();
+  printTask.reset();
 }
 
 namespace results {
@@ -68,20 +205,19 @@ std::u16string DefaultPrinterOfProfile(std::u16string_view device) {
 }
 
 IMSelectPrinterDialog* OpenPrintDialog(IMDialogBase* screen, const StatisticsWorkbook* workbook,
-                                       const PrintStatisticsFn& print) {
+                                       platform::SpoolerTasks& tasks,
+                                       const MakePrintJobFn& makeJob) {
   if (!workbook) return nullptr;
-  auto* dialog = new IMSelectPrinterDialog(screen);
-  // The printer is read when the button is pressed, before the dialog goes.
-  dialog->printButton->ConnectClicked([dialog, print](const IMMouseEvent&) {
-    std::unique_ptr<platform::PrinterDC> dc = dialog->GetPrinterDC();
-    if (print) {
-      print(std::move(dc));
+  auto* dialog = new IMSelectPrinterDialog(screen, tasks);
+  dialog->printButton->ConnectClicked([dialog, makeJob](const IMMouseEvent&) {
+    // Without a printer there is nothing to wait for.
+    if (dialog->ChosenPrinter().empty()) {
+      dialog->Close();
     } else {
-      platform::DeleteDC(std::move(dc));
+      dialog->Print(makeJob ? makeJob() : PrintJob([](platform::PrinterDC*) { return 0; }));
     }
     return 0L;
   });
-  dialog->printButton->ConnectClicked(boost::bind(&IMControl::Close, dialog));
   return dialog;
 }
 

@@ -112,6 +112,8 @@ class StatisticsWorkbook {
   // The pupil's rows, oldest first, each as the texts of its cells in order;
   // an empty row has none.
   std::vector<std::vector<std::u16string>> Rows() const;
+  // Whether the pupil's worksheet has its table: without it nothing prints.
+  bool HasTable() const { return table_ != nullptr; }
 
   // Prints the statistics as one document "Print1: Printing" on `dc` in its
   // default font (WorkbookPrint.cpp): the header's captions and values, one

@@ -27,22 +27,29 @@ PrintHeader MakePrintHeader(std::u16string_view exerciseNumber, std::u16string_v
                      {u"Ученик", std::u16string(pupilName)}};
 }
 
+PrintJob StatisticsPrintJob(const StatisticsWorkbook* workbook, std::u16string_view exerciseNumber,
+                            std::u16string_view exerciseTitle, std::u16string_view pupilName) {
+  if (workbook == nullptr || !workbook->HasTable()) {
+    return [](platform::PrinterDC*) { return 0; };
+  }
+  return [header = MakePrintHeader(exerciseNumber, exerciseTitle, pupilName),
+          rows = workbook->Rows()](platform::PrinterDC* dc) {
+    return dc != nullptr ? PrintRows(dc, header, rows) : 0;
+  };
+}
+
 bool PrintStatistics(const StatisticsWorkbook* workbook, std::unique_ptr<platform::PrinterDC> dc,
                      std::u16string_view exerciseNumber, std::u16string_view exerciseTitle,
                      std::u16string_view pupilName) {
   if (workbook == nullptr) return false;
   const bool printed =
-      workbook->Print(dc.get(), MakePrintHeader(exerciseNumber, exerciseTitle, pupilName));
+      StatisticsPrintJob(workbook, exerciseNumber, exerciseTitle, pupilName)(dc.get()) > 0;
   platform::DeleteDC(std::move(dc));
   return printed;
 }
 
-}  // namespace results
-
-bool StatisticsWorkbook::Print(platform::PrinterDC* dc, const results::PrintHeader& header) const {
-  if (dc == nullptr || table_ == nullptr) return false;
-  const std::vector<std::vector<std::u16string>> rows = Rows();
-
+int PrintRows(platform::PrinterDC* dc, const PrintHeader& header,
+              const std::vector<std::vector<std::u16string>>& rows) {
   platform::TextMetrics metrics;
   dc->GetTextMetricsW(&metrics);
   const int32_t lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
@@ -50,7 +57,7 @@ bool StatisticsWorkbook::Print(platform::PrinterDC* dc, const results::PrintHead
   const int32_t halfPage = dc->GetDeviceCaps(platform::HORZRES) / 2;
   const int32_t pageHeight = dc->GetDeviceCaps(platform::VERTRES);
 
-  if (dc->StartDocW({std::u16string(results::kPrintDocumentName)}) <= 0) return false;
+  if (dc->StartDocW({std::u16string(kPrintDocumentName)}) <= 0) return 0;
   dc->StartPage();
   bool pageOpen = true;
 
@@ -89,5 +96,12 @@ bool StatisticsWorkbook::Print(platform::PrinterDC* dc, const results::PrintHead
     }
   }
   if (pageOpen) dc->EndPage();
-  return dc->EndDoc() > 0;
+  return std::max(dc->EndDoc(), 0);
+}
+
+}  // namespace results
+
+bool StatisticsWorkbook::Print(platform::PrinterDC* dc, const results::PrintHeader& header) const {
+  if (dc == nullptr || table_ == nullptr) return false;
+  return results::PrintRows(dc, header, Rows()) > 0;
 }

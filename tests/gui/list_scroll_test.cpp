@@ -13,6 +13,7 @@
 #include "engine/gui/List.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/gui/Scroll.h"
+#include "engine/platform/text/Utf.h"
 #include "engine/res/ResourceManager.h"
 #include "tests/render/engine_fixture.h"  // ColourNear
 #include "tests/support/golden_image.h"
@@ -512,6 +513,98 @@ TEST_F(ListBox, ClosingTheListTakesItsFrameAway) {
   list->Close();
   Step();
   EXPECT_TRUE(screen->GetLayers().empty());
+}
+
+// --- A list longer than its box ---------------------------------------------
+
+// Fourteen printers in the 300 x 100 box: the lines below the fifth were
+// drawn under the frame and could never be reached.
+class LongList : public ListBox {
+ protected:
+  LongList() {
+    for (int i = 4; i <= 14; ++i) list->AddItem(u"Кабинет " + platform::Utf8ToUtf16(std::to_string(i)));
+    Step();
+  }
+  int32_t LineHeight() const { return list->items[0]->GetHeight(); }
+  // Where item `i`'s line stands on the screen now.
+  RECT OnScreen(size_t i) const {
+    return OffsetRect(list->items[i]->GetRect(), kLeft + list->inner->GetRect().left,
+                      kTop + list->inner->GetRect().top);
+  }
+  void Wheel(int32_t notches) {
+    const POINT p = Inside(100, 50);
+    MoveTo(p.x, p.y);
+    window->PostMessage(WM_MOUSEWHEEL, static_cast<uint32_t>(notches * 120) << 16,
+                        MakeLParam(p.x, p.y));
+    Step();
+  }
+};
+
+TEST_F(LongList, TheBarAppearsInsideTheFrameAndNarrowsTheLines) {
+  ASSERT_EQ(list->items.size(), 14u);
+  EXPECT_FALSE(list->scrollBar->IsHidden());
+  EXPECT_EQ(list->scrollBar->GetRect(), (RECT{283, 1, 299, 99}));
+  EXPECT_EQ(list->inner->GetWidth(), 298 - 16);
+  EXPECT_EQ(list->scrollBar->GetMaximum(), 14 * LineHeight());
+  EXPECT_EQ(list->scrollBar->GetPageSize(), 98);
+  list->Select(list->items[0]);
+  EXPECT_EQ(list->highlight->GetRect().right, 282);
+}
+
+// The down button, the track and the wheel each bring the last line in,
+// and it can then be chosen with a click.
+TEST_F(LongList, EveryLineCanBeScrolledToAndClicked) {
+  const RECT bar = OffsetRect(list->scrollBar->GetRect(), kLeft, kTop);
+  const int32_t barX = (bar.left + bar.right) / 2;
+  // The track below the thumb pages until the end.
+  for (int i = 0; i < 10; ++i) Click(barX, bar.bottom - 20);
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), 14 * LineHeight() - 98);
+  const RECT last = OnScreen(13);
+  EXPECT_EQ(last.bottom, kTop + 99);
+  Click(last.left + 3, last.top + 3);
+  EXPECT_EQ(list->selected, list->items[13]);
+  EXPECT_EQ(list->TextOf(list->selected), u"Кабинет 14");
+  // The up button steps back by a tenth of the page.
+  Click(barX, bar.top + 8);
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), 14 * LineHeight() - 98 - 9);
+
+  Wheel(20);  // away from the user: back to the top, and no further
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), 0);
+  EXPECT_EQ(OnScreen(0).top, kTop + 1);
+  Wheel(-2);
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), 2 * LineHeight());
+  const RECT third = OnScreen(2);
+  EXPECT_EQ(third.top, kTop + 1);
+  Click(third.left + 3, third.top + 3);
+  EXPECT_EQ(list->selected, list->items[2]);
+}
+
+TEST_F(LongList, ScrollIntoViewMovesTheLeastThatShowsTheWholeLine) {
+  list->ScrollIntoView(list->items[10]);
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), 11 * LineHeight() - 98);
+  EXPECT_EQ(OnScreen(10).bottom, kTop + 99);
+  // Already whole in view: nothing moves.
+  list->ScrollIntoView(list->items[9]);
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), 11 * LineHeight() - 98);
+  list->ScrollIntoView(list->items[1]);
+  EXPECT_EQ(list->scrollBar->GetScrollPos(), LineHeight());
+  EXPECT_EQ(OnScreen(1).top, kTop + 1);
+}
+
+// A queue's name longer than the box was drawn on under the bar's buttons.
+TEST_F(LongList, ALongLineIsCutWithAnEllipsisAndKeepsItsWholeText) {
+  const std::u16string name = u"Кабинет информатики, второй этаж, принтер у окна (цветной)";
+  IMList::Item* item = list->AddItem(name);
+  Step();
+  EXPECT_LE(item->GetRect().right, list->inner->GetWidth());
+  const std::u16string shown = item->GetPlainText();
+  ASSERT_GT(shown.size(), 1u);
+  EXPECT_EQ(shown.back(), u'…');
+  EXPECT_EQ(name.substr(0, shown.size() - 1), shown.substr(0, shown.size() - 1));
+  EXPECT_EQ(list->TextOf(item), name);
+  // Short lines are left whole.
+  EXPECT_EQ(list->items[0]->GetPlainText(), u"Принтер в классе");
+  EXPECT_EQ(list->TextOf(nullptr), u"");
 }
 
 // --- Picture ----------------------------------------------------------------

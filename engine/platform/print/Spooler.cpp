@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/platform/debug/DebugOutput.h"
 #include "engine/platform/fonts/FontLibrary.h"
@@ -23,10 +24,18 @@ constexpr int32_t kLongestSheet = 1'000'000;
 // The printer's default font is 12 points high.
 constexpr int32_t kFontPoints = 12;
 
-std::shared_ptr<SpoolerBackend>& InstalledBackend() {
-  static std::shared_ptr<SpoolerBackend> backend;
-  return backend;
+// The installed backend, read by the threads that print and replaced by
+// the program (or a test) on its own thread.
+struct Installed {
+  std::mutex mutex;
+  std::shared_ptr<SpoolerBackend> backend;
+};
+Installed& InstalledBackend() {
+  static Installed installed;
+  return installed;
 }
+
+thread_local std::stop_token threadStop;
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
@@ -77,14 +86,23 @@ PrinterDC::Geometry GeometryOf(PaperSetup paper) {
 
 }  // namespace
 
+ScopedSpoolerStop::ScopedSpoolerStop(std::stop_token stop) { threadStop = std::move(stop); }
+
+ScopedSpoolerStop::~ScopedSpoolerStop() { threadStop = {}; }
+
+const std::stop_token& CurrentSpoolerStop() { return threadStop; }
+
 std::shared_ptr<SpoolerBackend> CurrentSpoolerBackend() {
-  std::shared_ptr<SpoolerBackend>& backend = InstalledBackend();
-  if (!backend) backend = std::make_shared<print::CupsSpooler>();
-  return backend;
+  Installed& installed = InstalledBackend();
+  const std::lock_guard lock(installed.mutex);
+  if (!installed.backend) installed.backend = std::make_shared<print::CupsSpooler>();
+  return installed.backend;
 }
 
 void InstallSpoolerBackend(std::shared_ptr<SpoolerBackend> backend) {
-  InstalledBackend() = std::move(backend);
+  Installed& installed = InstalledBackend();
+  const std::lock_guard lock(installed.mutex);
+  installed.backend = std::move(backend);
 }
 
 std::vector<PrinterInfo2> EnumPrintersW(uint32_t flags) {

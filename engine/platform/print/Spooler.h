@@ -18,9 +18,16 @@
 // None of them ever throws or ends the program: a missing server, an
 // unknown printer or a refused job come back as an empty list, a null
 // device context or SP_ERROR, with one debug line for what went wrong.
+//
+// A print server may take long to answer, or never answer, so the window's
+// thread makes none of these calls: SpoolerTasks runs them on threads of
+// their own. A thread may name a stop token (ScopedSpoolerStop); once it
+// is requested, the calls that thread is in give up within a fraction of
+// a second and later ones fail at once, as if there were no server.
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,12 +61,35 @@ class SpoolerBackend {
   // Spools one job of one PDF document titled `title` to `printer`.
   virtual Submission Submit(std::u16string_view printer, std::u16string_view title,
                             std::string_view pdf) = 0;
+
+  // How far a job the spooler took has come.
+  enum class JobProgress {
+    Waiting,  // queued or printing, or the spooler did not say
+    Printed,
+    Failed,   // stopped, cancelled or aborted: it will not print by itself
+  };
+  virtual JobProgress Progress(std::u16string_view printer, int jobId) = 0;
 };
 
+// Names the stop token of the spooler calls this thread makes while it
+// lives (one at a time per thread).
+class ScopedSpoolerStop {
+ public:
+  explicit ScopedSpoolerStop(std::stop_token stop);
+  ~ScopedSpoolerStop();
+  ScopedSpoolerStop(const ScopedSpoolerStop&) = delete;
+  ScopedSpoolerStop& operator=(const ScopedSpoolerStop&) = delete;
+};
+// This thread's stop token; one that is never requested where none was
+// named.
+const std::stop_token& CurrentSpoolerStop();
+
 // The backend the calls below use: the one installed last, or else CUPS.
+// Safe from any thread.
 std::shared_ptr<SpoolerBackend> CurrentSpoolerBackend();
 // Installs `backend`; null goes back to CUPS. Device contexts made on the
-// previous backend keep it alive and keep spooling to it.
+// previous backend keep it alive and keep spooling to it, and so do calls
+// in progress on other threads.
 void InstallSpoolerBackend(std::shared_ptr<SpoolerBackend> backend);
 
 // The printers of this machine, in the spooler's order. Only

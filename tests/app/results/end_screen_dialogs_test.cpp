@@ -3,7 +3,9 @@
 // dialog's own button prints or saves and closes it, leaving the end
 // screen and the program as they were; Retry takes an open dialog along.
 // Both dialogs are checked over the end screen against
-// docs/print-dialog.png and docs/save-as-dialog.png.
+// docs/print-dialog.png and docs/save-as-dialog.png, and the printer
+// dialog with a long list scrolled to its default against
+// docs/print-dialog-long-list.png.
 
 #include <gmock/gmock.h>
 
@@ -49,6 +51,12 @@ class EndScreenDialogs : public ProgramFixture {
   }
   void AddPrinter(const std::u16string& name) {
     spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
+  }
+  // Lets the printer dialog's calls to the spooler finish, then takes
+  // their answers.
+  void AnswerPrintTasks() {
+    app->PrintTasks().Wait();
+    Step();
   }
 
   std::shared_ptr<platform::HeadlessSpooler> spooler =
@@ -97,11 +105,13 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
   Click(FindButton(end, u"PrintButton"));
   auto* dialog = OpenDialog<IMSelectPrinterDialog>();
   ASSERT_NE(dialog, nullptr);
+  AnswerPrintTasks();
   ASSERT_NE(dialog->printerList->selected, nullptr);
   EXPECT_EQ(dialog->printerList->selected->GetPlainText(), u"Учительская");
   ExpectScreen("print-dialog.png");
 
   Click(dialog->printButton);
+  AnswerPrintTasks();
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
   EXPECT_EQ(OpenDialog<IMSelectPrinterDialog>(), nullptr);
   EXPECT_FALSE(quit);
@@ -114,10 +124,40 @@ TEST_F(EndScreenDialogs, PrintOpensTheDialogAndItsButtonPrintsOnTheChosenPrinter
   Click(FindButton(end, u"PrintButton"));
   dialog = OpenDialog<IMSelectPrinterDialog>();
   ASSERT_NE(dialog, nullptr);
+  AnswerPrintTasks();
   Click(dialog->closeButton);
   EXPECT_EQ(Screens(), std::vector<IMDialogBase*>{end});
   EXPECT_EQ(OpenDialog<IMSelectPrinterDialog>(), nullptr);
   EXPECT_THAT(spooler->Jobs(), SizeIs(1));
+}
+
+// A school's print server gives many queues: the list scrolls, and the
+// default one, far down, is chosen and in view; a long name ends in "…"
+// before the bar.
+TEST_F(EndScreenDialogs, ALongListOfPrintersScrollsToTheDefault) {
+  for (int i = 1; i <= 14; ++i) {
+    AddPrinter(i == 7 ? u"Кабинет 7, цветной лазерный принтер у окна в конце коридора"
+                      : u"Кабинет " + platform::Utf8ToUtf16(std::to_string(i)));
+  }
+  spooler->SetDefault(u"Кабинет 11");
+  IMDialogBase* end = RunToTheEndScreen(u"Ваня");
+  Click(FindButton(end, u"PrintButton"));
+  auto* dialog = OpenDialog<IMSelectPrinterDialog>();
+  ASSERT_NE(dialog, nullptr);
+  AnswerPrintTasks();
+  ASSERT_EQ(dialog->printerList->items.size(), 14u);
+  EXPECT_EQ(dialog->ChosenPrinter(), u"Кабинет 11");
+  EXPECT_FALSE(dialog->printerList->scrollBar->IsHidden());
+  EXPECT_GT(dialog->printerList->scrollBar->GetScrollPos(), 0);
+  EXPECT_EQ(dialog->printerList->items[6]->GetPlainText().back(), u'…');
+  ExpectScreen("print-dialog-long-list.png");
+
+  Click(dialog->printButton);
+  AnswerPrintTasks();
+  EXPECT_EQ(OpenDialog<IMSelectPrinterDialog>(), nullptr);
+  const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
+  ASSERT_THAT(jobs, SizeIs(1));
+  EXPECT_EQ(jobs[0].printer, u"Кабинет 11");
 }
 
 // A dialog still open when Retry was pressed stayed in the tree, hidden

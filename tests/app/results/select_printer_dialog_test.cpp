@@ -1,11 +1,17 @@
 // The printer dialog: where it stands, the printers it lists with the
-// default chosen, and what its buttons print, driven by clicks. Most cases
-// run against a print server of the test's own, a few naming cases on the
-// headless spooler.
+// default chosen and in view, and what its buttons print, driven by
+// clicks. Its calls to the spooler run on spooler tasks: the tests let
+// them finish (tasks.Wait) and then run a pass, in which the dialog takes
+// their answers. Most cases run against a print server of the test's own,
+// the rest on the headless spooler, which can also be a server that never
+// answers.
 
 #include <cups/cups.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -26,42 +32,93 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using State = IMSelectPrinterDialog::State;
 
 constexpr char16_t kNumber[] = u"00517";
 
 class PrinterDialogFixture : public DialogFixture {
  protected:
   // Opens the dialog as the end screen's Print button does, printing the
-  // way the shell does.
+  // shell's statistics, and lets the list come.
   IMSelectPrinterDialog* Open() {
-    IMSelectPrinterDialog* dialog =
-        OpenPrintDialog(root, workbook.get(), [this](std::unique_ptr<platform::PrinterDC> dc) {
-          printers.push_back(dc ? dc->DeviceName() : u"");
-          printed.push_back(
-              PrintStatistics(workbook.get(), std::move(dc), kNumber, kWindowTitle, kPupil));
-        });
+    IMSelectPrinterDialog* dialog = OpenWithoutAnswer();
+    Answer();
+    return dialog;
+  }
+  IMSelectPrinterDialog* OpenWithoutAnswer() {
+    IMSelectPrinterDialog* dialog = OpenPrintDialog(root, workbook.get(), tasks, [this] {
+      return StatisticsPrintJob(workbook.get(), kNumber, kWindowTitle, kPupil);
+    });
     Step();
     return dialog;
   }
+  // Lets every spooler task finish, then a pass takes the answers.
+  void Answer() {
+    tasks.Wait();
+    Step();
+  }
+  // Lets `ms` pass on the manual clock, a pass after each tenth of it.
+  void Wait(int64_t ms) {
+    for (int i = 0; i < 10; ++i) {
+      clock.Advance(ms / 10);
+      Step();
+    }
+  }
   static std::vector<std::u16string> Lines(const IMSelectPrinterDialog* dialog) {
     std::vector<std::u16string> lines;
-    for (const IMList::Item* item : dialog->printerList->items) lines.push_back(item->GetPlainText());
+    for (const IMList::Item* item : dialog->printerList->items) {
+      lines.push_back(dialog->printerList->TextOf(item));
+    }
     return lines;
   }
   static std::u16string Chosen(const IMSelectPrinterDialog* dialog) {
-    const IMList::Item* chosen = dialog->printerList->selected;
-    return chosen ? chosen->GetPlainText() : u"(none)";
+    const std::u16string chosen = dialog->ChosenPrinter();
+    return chosen.empty() ? u"(none)" : chosen;
   }
   static IMList::Item* Line(const IMSelectPrinterDialog* dialog, std::u16string_view text) {
     for (IMList::Item* item : dialog->printerList->items) {
-      if (item->GetPlainText() == text) return item;
+      if (dialog->printerList->TextOf(item) == text) return item;
     }
     ADD_FAILURE() << "no line " << platform::Utf16ToUtf8(text);
     return nullptr;
   }
+  // Whether the whole of `item`'s line shows inside the list.
+  static bool InView(const IMSelectPrinterDialog* dialog, const IMList::Item* item) {
+    const IMList* list = dialog->printerList;
+    const RECT line = OffsetRect(item->GetRect(), 0, list->inner->GetRect().top);
+    return line.top >= 1 && line.bottom <= list->GetHeight() - 1;
+  }
+  // Brings `text`'s line into view with the bar's track, as a pupil does,
+  // and clicks it.
+  void ChooseByClicks(IMSelectPrinterDialog* dialog, std::u16string_view text) {
+    IMList::Item* item = Line(dialog, text);
+    if (!item) return;
+    IMScroll* bar = dialog->printerList->scrollBar;
+    for (int clicks = 0; !InView(dialog, item) && clicks < 20; ++clicks) {
+      const bool below = item->GetRect().top > bar->GetScrollPos();
+      Click(below ? bar->pageDownArea : bar->pageUpArea);
+    }
+    ASSERT_TRUE(InView(dialog, item)) << platform::Utf16ToUtf8(text);
+    const RECT line = ScreenRect(item);
+    ClickAt(POINT{line.left + 3, (line.top + line.bottom) / 2});
+    EXPECT_EQ(Chosen(dialog), text);
+  }
+  // The dialog says the printer does not answer and still lets the pupil
+  // try again, and its Close closes it.
+  void ExpectNoAnswerThenClose(IMSelectPrinterDialog* dialog) {
+    EXPECT_EQ(dialog->GetState(), State::NoAnswer);
+    EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
+    EXPECT_TRUE(dialog->printButton->IsEnabled());
+    Click(dialog->closeButton);
+    Step();
+    EXPECT_FALSE(OnScreen(dialog));
+  }
+  // The status line, or "" while it is hidden.
+  static std::u16string Status(const IMSelectPrinterDialog* dialog) {
+    return dialog->status->IsHidden() ? u"" : dialog->status->GetPlainText();
+  }
 
-  std::vector<std::u16string> printers;  // the device context each print got
-  std::vector<bool> printed;
+  platform::SpoolerTasks tasks{[this] { window->PostMessage(WM_NULL, 0, 0); }};
 };
 
 class SelectPrinterDialogTest : public PrinterDialogFixture {
@@ -71,6 +128,8 @@ class SelectPrinterDialogTest : public PrinterDialogFixture {
     // The program's own backend, whatever another test installed.
     platform::InstallSpoolerBackend(nullptr);
   }
+  // The tasks end before the server and its variable go.
+  void TearDown() override { tasks.Stop(); }
   void AddQueue(const testprint::QueueSpec& queue) {
     ASSERT_TRUE(server.AddQueue(queue)) << server.Problem();
   }
@@ -100,9 +159,12 @@ TEST_F(SelectPrinterDialogTest, ListsTheQueuesWithTheDefaultChosen) {
   IMSelectPrinterDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(OnScreen(dialog));
+  EXPECT_EQ(dialog->GetState(), State::Choosing);
+  EXPECT_EQ(Status(dialog), u"");
   EXPECT_THAT(Lines(dialog), ElementsAre(u"Classroom", u"Library", u"Office"));
   EXPECT_EQ(Chosen(dialog), u"Library");
   EXPECT_FALSE(dialog->printerList->highlight->IsHidden());
+  EXPECT_TRUE(dialog->printerList->scrollBar->IsHidden());
 
   EXPECT_EQ(dialog->GetRect(), (RECT{220, 125, 580, 375}));
   EXPECT_EQ(dialog->background->GetRect(), (RECT{0, 0, 360, 250}));
@@ -126,7 +188,8 @@ TEST_F(SelectPrinterDialogTest, ListsTheQueuesWithTheDefaultChosen) {
 }
 
 // Print with the default chosen, or another line clicked first: the job
-// goes to that queue with the statistics in it, and the dialog closes.
+// goes to that queue with the statistics in it, and once it has printed
+// the dialog closes.
 TEST_F(SelectPrinterDialogTest, PrintSendsTheStatisticsToTheChosenQueue) {
   AddQueue({.name = "Office"});
   AddQueue({.name = "Library"});
@@ -134,10 +197,10 @@ TEST_F(SelectPrinterDialogTest, PrintSendsTheStatisticsToTheChosenQueue) {
 
   IMSelectPrinterDialog* dialog = Open();
   Click(dialog->printButton);
-  Step();
+  EXPECT_EQ(dialog->GetState(), State::Printing);
+  EXPECT_FALSE(dialog->printButton->IsEnabled());
+  Answer();
   EXPECT_FALSE(OnScreen(dialog));
-  EXPECT_THAT(printers, ElementsAre(u"Library"));
-  EXPECT_THAT(printed, ElementsAre(true));
   const std::vector<std::string> lines = PrintedLines("Library");
   ASSERT_THAT(lines, SizeIs(::testing::Ge(7u)));
   EXPECT_THAT(lines[0], ::testing::StartsWith("Название"));
@@ -151,8 +214,42 @@ TEST_F(SelectPrinterDialogTest, PrintSendsTheStatisticsToTheChosenQueue) {
   Click(Line(dialog, u"Office"));
   EXPECT_EQ(Chosen(dialog), u"Office");
   Click(dialog->printButton);
-  EXPECT_THAT(printers, ElementsAre(u"Library", u"Office"));
+  Answer();
+  EXPECT_FALSE(OnScreen(dialog));
   EXPECT_THAT(PrintedLines("Office"), SizeIs(lines.size()));
+}
+
+// A school's server with fourteen queues, the default the eleventh: the
+// sixth and those after it could not be chosen. Each is brought into view
+// with the bar, clicked and printed to.
+TEST_F(SelectPrinterDialogTest, EveryOneOfFourteenQueuesCanBeChosenAndPrintedTo) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 14; ++i) names.push_back("Room" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (const std::string& name : names) AddQueue({.name = name});
+  ASSERT_TRUE(server.SetDefault("Room11")) << server.Problem();
+
+  IMSelectPrinterDialog* dialog = Open();
+  ASSERT_THAT(Lines(dialog), SizeIs(14));
+  EXPECT_EQ(Chosen(dialog), u"Room11");
+  EXPECT_TRUE(InView(dialog, dialog->printerList->selected));
+  EXPECT_FALSE(dialog->printerList->scrollBar->IsHidden());
+  Click(dialog->closeButton);
+  Step();
+
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    dialog = Open();
+    ChooseByClicks(dialog, platform::Utf8ToUtf16(name));
+    Click(dialog->printButton);
+    Answer();
+    EXPECT_FALSE(OnScreen(dialog));
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::vector<testprint::JobRecord> jobs = server.Jobs(name);
+    ASSERT_THAT(jobs, SizeIs(1));
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+  }
 }
 
 TEST_F(SelectPrinterDialogTest, PrintWithNothingChosenPrintsNothingAndCloses) {
@@ -161,12 +258,9 @@ TEST_F(SelectPrinterDialogTest, PrintWithNothingChosenPrintsNothingAndCloses) {
   IMSelectPrinterDialog* dialog = Open();
   EXPECT_THAT(Lines(dialog), ElementsAre(u"Library", u"Office"));
   EXPECT_EQ(Chosen(dialog), u"(none)");
-  EXPECT_EQ(dialog->GetPrinterDC(), nullptr);
   Click(dialog->printButton);
   Step();
   EXPECT_FALSE(OnScreen(dialog));
-  EXPECT_THAT(printers, ElementsAre(u""));
-  EXPECT_THAT(printed, ElementsAre(false));
   EXPECT_THAT(server.Jobs("Office"), IsEmpty());
   EXPECT_THAT(server.Jobs("Library"), IsEmpty());
 }
@@ -178,15 +272,15 @@ TEST_F(SelectPrinterDialogTest, ClosePrintsNothing) {
   Click(dialog->closeButton);
   Step();
   EXPECT_FALSE(OnScreen(dialog));
-  EXPECT_THAT(printers, IsEmpty());
   EXPECT_THAT(server.Jobs("Office"), IsEmpty());
 }
 
-// No server, no queue, or a server that goes away while the dialog is
-// open: an empty list or a refused job, the dialog closes, and the program
-// goes on (the statistics can still be saved).
+// No server or no queue gives an empty list; a server that goes away while
+// the dialog is open refuses the job, which the dialog says in its line.
+// Either way the program goes on (the statistics can still be saved).
 TEST_F(SelectPrinterDialogTest, NoServerOrNoQueueGivesAnEmptyListAndNoCrash) {
   IMSelectPrinterDialog* dialog = Open();
+  EXPECT_EQ(dialog->GetState(), State::Choosing);
   EXPECT_THAT(Lines(dialog), IsEmpty());
   Click(dialog->printButton);
   Step();
@@ -198,67 +292,115 @@ TEST_F(SelectPrinterDialogTest, NoServerOrNoQueueGivesAnEmptyListAndNoCrash) {
   EXPECT_EQ(Chosen(dialog), u"Office");
   server.Kill();
   Click(dialog->printButton);
-  Step();
-  EXPECT_FALSE(OnScreen(dialog));
+  Answer();
+  EXPECT_TRUE(OnScreen(dialog));
+  ExpectNoAnswerThenClose(dialog);
 
   dialog = Open();
   EXPECT_THAT(Lines(dialog), IsEmpty());
-  Click(dialog->printButton);
+  Click(dialog->closeButton);
   Step();
-  EXPECT_FALSE(OnScreen(dialog));
-  EXPECT_THAT(printed, ElementsAre(false, false, false));
   EXPECT_TRUE(workbook->Save());
 }
 
-// A stopped queue keeps the job; a queue that rejects jobs and a printer
-// whose driver fails lose it. Either way the dialog closes and the program
-// goes on.
-TEST_F(SelectPrinterDialogTest, AQueueInTroubleLeavesTheProgramRunning) {
+// A stopped queue keeps the job without printing it; a queue that rejects
+// jobs and a printer whose driver fails lose it. Each says that the
+// printer does not answer, the stopped one once the bound has passed, and
+// the program goes on.
+TEST_F(SelectPrinterDialogTest, AQueueInTroubleSaysSoAndLeavesTheProgramRunning) {
   AddQueue({.name = "Stopped"});
   AddQueue({.name = "Rejecting"});
   AddQueue({.name = "Broken", .failing = true});
   ASSERT_TRUE(server.StopQueue("Stopped")) << server.Problem();
   ASSERT_TRUE(server.RejectJobs("Rejecting")) << server.Problem();
-  for (const char16_t* queue : {u"Stopped", u"Rejecting", u"Broken"}) {
+  for (const char16_t* queue : {u"Rejecting", u"Broken"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(queue));
     IMSelectPrinterDialog* dialog = Open();
     Click(Line(dialog, queue));
     Click(dialog->printButton);
-    Step();
-    EXPECT_FALSE(OnScreen(dialog));
+    Answer();
+    ExpectNoAnswerThenClose(dialog);
   }
-  EXPECT_THAT(printers, ElementsAre(u"Stopped", u"Rejecting", u"Broken"));
-  EXPECT_THAT(printed, ElementsAre(true, false, true));
-  const std::vector<testprint::JobRecord> held = server.Jobs("Stopped");
-  ASSERT_THAT(held, SizeIs(1));
-  EXPECT_EQ(held[0].state, IPP_JSTATE_PENDING);
   EXPECT_THAT(server.Jobs("Rejecting"), IsEmpty());
   const std::vector<testprint::JobRecord> broken = server.Jobs("Broken");
   ASSERT_THAT(broken, SizeIs(1));
   EXPECT_NE(server.WaitForJob("Broken", broken[0].id), IPP_JSTATE_COMPLETED);
-  // Still running: a dialog opens and closes as before.
+
   IMSelectPrinterDialog* dialog = Open();
-  EXPECT_THAT(Lines(dialog), SizeIs(3));
-  Click(dialog->closeButton);
-  Step();
-  EXPECT_FALSE(OnScreen(dialog));
+  Click(Line(dialog, u"Stopped"));
+  Click(dialog->printButton);
+  ASSERT_TRUE(server.WaitForQueued("Stopped")) << server.ErrorLog();
+  Wait(IMSelectPrinterDialog::kAnswerBoundMs);
+  ExpectNoAnswerThenClose(dialog);
+  Answer();  // the abandoned task ends
+  const std::vector<testprint::JobRecord> held = server.Jobs("Stopped");
+  ASSERT_THAT(held, SizeIs(1));
+  EXPECT_EQ(held[0].state, IPP_JSTATE_PENDING);
+}
+
+// A loopback port where nothing listens: a printer that is switched off.
+int UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The server takes the job, and its device never answers. The window's
+// thread went on with nothing of it: while the job waits the loop runs
+// passes and fires timers, after the bound the dialog says so, and the
+// program ends with the job still waiting in the queue.
+TEST_F(SelectPrinterDialogTest, APrinterThatNeverAnswersLeavesTheLoopRunning) {
+  AddQueue({.name = "Off",
+            .device = "ipp://127.0.0.1:" + std::to_string(UnusedPort()) + "/ipp/print"});
+  ASSERT_TRUE(server.SetDefault("Off")) << server.Problem();
+  IMSelectPrinterDialog* dialog = Open();
+  int fired = 0;
+  const uint32_t timer = root->AddTimer(100);
+  root->ConnectTimer(timer, [&fired](const IMEvent&) { return ++fired, 0L; });
+
+  Click(dialog->printButton);
+  EXPECT_EQ(dialog->GetState(), State::Printing);
+  // The server has the job; the printer does not take it.
+  ASSERT_TRUE(server.WaitForQueued("Off")) << server.ErrorLog();
+  Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
+  EXPECT_EQ(dialog->GetState(), State::Printing);
+  EXPECT_EQ(Status(dialog), u"");
+  EXPECT_GE(fired, 10);
+  Wait(1000);
+  ExpectNoAnswerThenClose(dialog);
+  tasks.Stop();
+  const std::vector<testprint::JobRecord> jobs = server.Jobs("Off");
+  ASSERT_THAT(jobs, SizeIs(1));
+  EXPECT_LT(jobs[0].state, IPP_JSTATE_STOPPED);
 }
 
 TEST_F(SelectPrinterDialogTest, NoWorkbookOpensNoDialog) {
   AddQueue({.name = "Office"});
-  EXPECT_EQ(OpenPrintDialog(root, nullptr, [](std::unique_ptr<platform::PrinterDC>) {}), nullptr);
+  EXPECT_EQ(OpenPrintDialog(root, nullptr, tasks, {}), nullptr);
   Step();
   EXPECT_EQ(root->GetLayers().at(0).size(), 1u);
 }
 
-// --- Names the spooler may give ----------------------------------------------
+// --- On the headless spooler -------------------------------------------------
 
-class PrinterNamesTest : public PrinterDialogFixture {
+class HeadlessPrinterDialog : public PrinterDialogFixture {
  protected:
-  PrinterNamesTest() { platform::InstallSpoolerBackend(spooler); }
-  ~PrinterNamesTest() override { platform::InstallSpoolerBackend(nullptr); }
+  HeadlessPrinterDialog() { platform::InstallSpoolerBackend(spooler); }
+  ~HeadlessPrinterDialog() override {
+    // A held call gives up when its task is stopped.
+    tasks.Stop();
+    platform::InstallSpoolerBackend(nullptr);
+  }
 
-  void AddPrinter(const std::u16string& name) {
-    spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
+  void AddPrinter(const std::u16string& name, bool prints = true) {
+    spooler->AddPrinter(
+        {.name = name, .paper = {}, .acceptsJobs = true, .output = {}, .prints = prints});
   }
 
   std::shared_ptr<platform::HeadlessSpooler> spooler =
@@ -267,7 +409,7 @@ class PrinterNamesTest : public PrinterDialogFixture {
 
 // The default is found whatever its length and even with commas in its
 // name, which the profile entry also separates its fields with.
-TEST_F(PrinterNamesTest, TheDefaultIsChosenWhateverItsName) {
+TEST_F(HeadlessPrinterDialog, TheDefaultIsChosenWhateverItsName) {
   const std::u16string longName(120, u'П');
   const std::vector<std::u16string> names = {u"Кабинет 5, второй этаж", longName, u"Office"};
   for (const std::u16string& name : names) AddPrinter(name);
@@ -277,10 +419,9 @@ TEST_F(PrinterNamesTest, TheDefaultIsChosenWhateverItsName) {
     IMSelectPrinterDialog* dialog = Open();
     EXPECT_EQ(Chosen(dialog), name);
     Click(dialog->printButton);
-    Step();
+    Answer();
     EXPECT_FALSE(OnScreen(dialog));
   }
-  EXPECT_EQ(printers, names);
   const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
   ASSERT_THAT(jobs, SizeIs(3));
   for (size_t i = 0; i < jobs.size(); ++i) {
@@ -290,17 +431,110 @@ TEST_F(PrinterNamesTest, TheDefaultIsChosenWhateverItsName) {
 }
 
 // The printer chosen goes away before Print is pressed: nothing is
-// printed, and the dialog closes.
-TEST_F(PrinterNamesTest, APrinterThatWentAwayPrintsNothing) {
+// printed, and the dialog says the printer does not answer.
+TEST_F(HeadlessPrinterDialog, APrinterThatWentAwayPrintsNothing) {
   AddPrinter(u"Office");
   spooler->SetDefault(u"Office");
   IMSelectPrinterDialog* dialog = Open();
   spooler->RemovePrinter(u"Office");
   Click(dialog->printButton);
+  Answer();
+  EXPECT_EQ(dialog->GetState(), State::NoAnswer);
+  EXPECT_EQ(Status(dialog), u"Принтер не отвечает");
+  EXPECT_THAT(spooler->Jobs(), IsEmpty());
+}
+
+// A print server that takes the connection and never answers froze the
+// whole program. The dialog opens at once, searching; the loop keeps
+// running; after the bound it says so; and closing it waits for nothing.
+TEST_F(HeadlessPrinterDialog, AServerThatNeverAnswersLeavesTheDialogSearchingThenSaysSo) {
+  AddPrinter(u"Office");
+  spooler->SetDefault(u"Office");
+  spooler->Hold();
+  int fired = 0;
+  const uint32_t timer = root->AddTimer(100);
+  root->ConnectTimer(timer, [&fired](const IMEvent&) { return ++fired, 0L; });
+
+  IMSelectPrinterDialog* dialog = OpenWithoutAnswer();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(OnScreen(dialog));
+  EXPECT_EQ(dialog->GetState(), State::Searching);
+  EXPECT_EQ(Status(dialog), u"Поиск принтеров…");
+  EXPECT_THAT(Lines(dialog), IsEmpty());
+  EXPECT_FALSE(dialog->printButton->IsEnabled());
+
+  Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
+  EXPECT_EQ(dialog->GetState(), State::Searching);
+  EXPECT_GE(fired, 10);
+  Wait(1000);
+  EXPECT_THAT(Lines(dialog), IsEmpty());
+  ExpectNoAnswerThenClose(dialog);
+  // The abandoned call has given up: nothing is left waiting.
+  tasks.Wait();
+  EXPECT_EQ(spooler->Waiting(), 0);
+}
+
+// The list comes late, but within the bound: it fills then.
+TEST_F(HeadlessPrinterDialog, AListThatComesLateFillsTheDialog) {
+  AddPrinter(u"Office");
+  AddPrinter(u"Library");
+  spooler->SetDefault(u"Library");
+  spooler->Hold();
+  IMSelectPrinterDialog* dialog = OpenWithoutAnswer();
+  Wait(5000);
+  EXPECT_EQ(dialog->GetState(), State::Searching);
+  spooler->Release();
+  Answer();
+  EXPECT_EQ(dialog->GetState(), State::Choosing);
+  EXPECT_EQ(Status(dialog), u"");
+  EXPECT_THAT(Lines(dialog), ElementsAre(u"Office", u"Library"));
+  EXPECT_EQ(Chosen(dialog), u"Library");
+  EXPECT_TRUE(dialog->printButton->IsEnabled());
+  // The bound's timer went with the search.
+  Wait(IMSelectPrinterDialog::kAnswerBoundMs);
+  EXPECT_EQ(dialog->GetState(), State::Choosing);
+}
+
+// The answer comes after the dialog has closed: it is dropped, and the
+// end screen's tree is as it was.
+TEST_F(HeadlessPrinterDialog, AnAnswerAfterTheDialogClosedIsDropped) {
+  AddPrinter(u"Office");
+  spooler->Hold();
+  IMSelectPrinterDialog* dialog = OpenWithoutAnswer();
+  Click(dialog->closeButton);
   Step();
   EXPECT_FALSE(OnScreen(dialog));
-  EXPECT_THAT(printers, ElementsAre(u""));
-  EXPECT_THAT(spooler->Jobs(), IsEmpty());
+  spooler->Release();
+  Answer();
+  EXPECT_EQ(root->GetLayers().at(0).size(), 1u);
+}
+
+// A job sent to a printer that takes it and never prints, or to a server
+// that stops answering after the list came: the dialog waits no longer
+// than the bound, and the program's end does not wait for the spooler.
+TEST_F(HeadlessPrinterDialog, AJobThatDoesNotPrintSaysSoAfterTheBound) {
+  AddPrinter(u"Off", false);
+  AddPrinter(u"Office");
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "server stops answering" : "printer never prints");
+    spooler->SetDefault(hold ? u"Office" : u"Off");
+    IMSelectPrinterDialog* dialog = Open();
+    if (hold) spooler->Hold();
+    Click(dialog->printButton);
+    EXPECT_EQ(dialog->GetState(), State::Printing);
+    if (!hold) {
+      ASSERT_TRUE(spooler->WaitForJobs(1));
+    }
+    Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
+    EXPECT_EQ(dialog->GetState(), State::Printing);
+    Wait(1000);
+    ExpectNoAnswerThenClose(dialog);
+  }
+  // The job on the printer that never prints is with the spooler.
+  const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
+  ASSERT_THAT(jobs, SizeIs(1));
+  EXPECT_EQ(jobs[0].printer, u"Off");
+  EXPECT_FALSE(jobs[0].printed);
 }
 
 TEST(DefaultPrinterOfProfile, IsWhatStandsBeforeTheDriverAndThePort) {

@@ -249,8 +249,9 @@ bool CupsServer::AddQueue(const QueueSpec& queue) {
   WriteText(ppd, Description(queue, filter),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
-  return Run({kAdmin, "-p", queue.name, "-E", "-v", "file://" + OutputOf(queue.name).string(), "-P",
-              ppd.string()});
+  const std::string device =
+      queue.device.empty() ? "file://" + OutputOf(queue.name).string() : queue.device;
+  return Run({kAdmin, "-p", queue.name, "-E", "-v", device, "-P", ppd.string()});
 }
 
 bool CupsServer::SetDefault(const std::string& name) { return Run({kAdmin, "-d", name}); }
@@ -298,6 +299,15 @@ int CupsServer::WaitForJob(const std::string& name, int id) const {
     std::this_thread::sleep_for(kPoll);
   } while (Clock::now() < deadline);
   return state;
+}
+
+bool CupsServer::WaitForQueued(const std::string& name) const {
+  const auto deadline = Clock::now() + kJobTimeout;
+  while (Jobs(name).empty()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
 }
 
 std::string CupsServer::ErrorLog() const {

@@ -3,7 +3,11 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <cmath>
+#include <stop_token>
 #include <string>
 
 #include "engine/platform/text/Utf.h"
@@ -17,18 +21,72 @@ constexpr std::u16string_view kStopped = u"5";
 // The document goes to the server in pieces of this size.
 constexpr size_t kPiece = 64 * 1024;
 
+// How long a connection to the server may take to open, and how long one
+// request may wait for the server's answer, before the call gives up.
+constexpr int kConnectMs = 5000;
+constexpr auto kAnswerLimit = std::chrono::seconds(20);
+// How often a wait for the server looks whether it should give up.
+constexpr double kWaitSliceSeconds = 0.1;
+
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// libcups keeps its settings per thread; the password callback has to be
-// set on the thread that asks, before it asks.
-void Prepare() { cupsSetPasswordCB2(NoPassword, nullptr); }
-
 std::u16string LastError() { return Utf8ToUtf16(cupsLastErrorString()); }
+
+// One connection to the print server for one call of the backend, on the
+// calling thread. Every wait in it is bounded: opening it by kConnectMs,
+// each answer by kAnswerLimit, and all of them by the thread's spooler
+// stop, which ends a wait within kWaitSliceSeconds. Without a connection
+// (no server, or the stop came first) the calls below fail as libcups
+// does when the server is not there.
+class Connection {
+ public:
+  Connection() : stop_(CurrentSpoolerStop()), onStop_(stop_, [this] { Cancel(); }) {
+    // libcups keeps its settings per thread and reads the environment once
+    // per thread: the server named now, not the one of an earlier call,
+    // and never a password prompt on a terminal.
+    cupsSetServer(nullptr);
+    cupsSetPasswordCB2(NoPassword, nullptr);
+    if (stop_.stop_requested()) return;
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         kConnectMs, &cancel_);
+    if (http_ != nullptr) httpSetTimeout(http_, kWaitSliceSeconds, &Connection::KeepWaiting, this);
+  }
+  ~Connection() {
+    if (http_ != nullptr) httpClose(http_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool Open() const { return http_ != nullptr; }
+  bool Stopped() const { return stop_.stop_requested(); }
+  http_t* Get() const { return http_; }
+  // A new wait for an answer starts now.
+  void Restart() { waitingSince_ = std::chrono::steady_clock::now(); }
+
+ private:
+  // libcups reads the flag it is given as a plain int while it connects.
+  void Cancel() { std::atomic_ref<int>(cancel_).store(1); }
+
+  // libcups asks this after each slice of a wait: nonzero to go on.
+  static int KeepWaiting(http_t*, void* data) {
+    const auto* self = static_cast<const Connection*>(data);
+    if (self->stop_.stop_requested()) return 0;
+    return std::chrono::steady_clock::now() - self->waitingSince_ < kAnswerLimit ? 1 : 0;
+  }
+
+  std::stop_token stop_;
+  alignas(std::atomic_ref<int>::required_alignment) int cancel_ = 0;
+  std::stop_callback<std::function<void()>> onStop_;
+  http_t* http_ = nullptr;
+  std::chrono::steady_clock::time_point waitingSince_ = std::chrono::steady_clock::now();
+};
 
 // The server's queues, freed on the way out.
 class Destinations {
  public:
-  Destinations() { count_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &list_); }
+  explicit Destinations(const Connection& connection) {
+    if (connection.Open()) count_ = cupsGetDests2(connection.Get(), &list_);
+  }
   ~Destinations() { cupsFreeDests(count_, list_); }
   Destinations(const Destinations&) = delete;
   Destinations& operator=(const Destinations&) = delete;
@@ -51,8 +109,8 @@ std::u16string Option(const cups_dest_t& dest, const char* name) {
 
 class DestinationInfo {
  public:
-  explicit DestinationInfo(cups_dest_t* dest)
-      : dest_(dest), info_(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {}
+  DestinationInfo(http_t* http, cups_dest_t* dest)
+      : http_(http), dest_(dest), info_(cupsCopyDestInfo(http, dest)) {}
   ~DestinationInfo() { cupsFreeDestInfo(info_); }
   DestinationInfo(const DestinationInfo&) = delete;
   DestinationInfo& operator=(const DestinationInfo&) = delete;
@@ -63,20 +121,20 @@ class DestinationInfo {
   // cupsGetDestMediaDefault has been seen to answer Letter for a queue
   // whose default is A4.
   bool DefaultMedium(cups_size_t* size) const {
-    ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest_, info_, "media");
+    ipp_attribute_t* media = cupsFindDestDefault(http_, dest_, info_, "media");
     const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
-    if (name != nullptr && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest_, info_, name,
+    if (name != nullptr && cupsGetDestMediaByName(http_, dest_, info_, name,
                                                   CUPS_MEDIA_FLAGS_DEFAULT, size) != 0) {
       return true;
     }
-    return cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT,
+    return cupsGetDestMediaDefault(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT,
                                    size) != 0;
   }
 
   // Dots per inch down the page, or 0 when the queue does not say.
   int32_t DefaultResolution() const {
     ipp_attribute_t* resolution =
-        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest_, info_, "printer-resolution");
+        cupsFindDestDefault(http_, dest_, info_, "printer-resolution");
     if (resolution == nullptr || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) return 0;
     int down = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
@@ -86,6 +144,7 @@ class DestinationInfo {
   }
 
  private:
+  http_t* http_;
   cups_dest_t* dest_;
   cups_dinfo_t* info_;
 };
@@ -93,8 +152,8 @@ class DestinationInfo {
 }  // namespace
 
 std::vector<PrinterInfo2> CupsSpooler::Printers() {
-  Prepare();
-  const Destinations dests;
+  const Connection connection;
+  const Destinations dests(connection);
   std::vector<PrinterInfo2> printers;
   for (int i = 0; i < dests.Count(); ++i) {
     const cups_dest_t& dest = dests[i];
@@ -112,12 +171,13 @@ std::vector<PrinterInfo2> CupsSpooler::Printers() {
 }
 
 std::optional<PaperSetup> CupsSpooler::DefaultPaper(std::u16string_view printer) {
-  Prepare();
-  const Destinations dests;
+  Connection connection;
+  const Destinations dests(connection);
   cups_dest_t* dest = dests.Find(Utf16ToUtf8(printer));
   if (dest == nullptr) return std::nullopt;
   PaperSetup paper;
-  const DestinationInfo info(dest);
+  connection.Restart();
+  const DestinationInfo info(connection.Get(), dest);
   if (!info.Known()) return paper;
   cups_size_t size{};
   if (info.DefaultMedium(&size)) {
@@ -134,34 +194,60 @@ std::optional<PaperSetup> CupsSpooler::DefaultPaper(std::u16string_view printer)
 
 SpoolerBackend::Submission CupsSpooler::Submit(std::u16string_view printer,
                                                std::u16string_view title, std::string_view pdf) {
-  Prepare();
+  Connection connection;
+  if (!connection.Open()) return {0, LastError()};
+  http_t* http = connection.Get();
   const std::string name = Utf16ToUtf8(printer);
   const std::string titleText = Utf16ToUtf8(title);
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), titleText.c_str(), 0, nullptr);
+  const int job = cupsCreateJob(http, name.c_str(), titleText.c_str(), 0, nullptr);
   if (job <= 0) return {0, LastError()};
 
   // A job the server holds only part of is cancelled, so that no half
-  // document waits in the queue.
+  // document waits in the queue; but not when the call is stopped, as the
+  // server that did not answer would not answer that either.
   const auto abandon = [&](std::u16string problem) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 1);
+    connection.Restart();
+    if (!connection.Stopped()) cupsCancelJob2(http, name.c_str(), job, 1);
     return Submission{0, std::move(problem)};
   };
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, titleText.c_str(), CUPS_FORMAT_PDF,
+  connection.Restart();
+  if (cupsStartDocument(http, name.c_str(), job, titleText.c_str(), CUPS_FORMAT_PDF,
                         1) != HTTP_STATUS_CONTINUE) {
     return abandon(LastError());
   }
   for (size_t at = 0; at < pdf.size(); at += kPiece) {
     const size_t length = std::min(kPiece, pdf.size() - at);
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data() + at, length) != HTTP_STATUS_CONTINUE) {
+    connection.Restart();
+    if (cupsWriteRequestData(http, pdf.data() + at, length) != HTTP_STATUS_CONTINUE) {
       const std::u16string problem = LastError();
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());  // reads the server's answer
+      cupsFinishDocument(http, name.c_str());  // reads the server's answer
       return abandon(problem);
     }
   }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+  connection.Restart();
+  if (cupsFinishDocument(http, name.c_str()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
     return abandon(LastError());
   }
   return {job, {}};
+}
+
+SpoolerBackend::JobProgress CupsSpooler::Progress(std::u16string_view printer, int jobId) {
+  const Connection connection;
+  if (!connection.Open()) return JobProgress::Waiting;
+  const std::string name = Utf16ToUtf8(printer);
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(connection.Get(), &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  JobProgress progress = JobProgress::Waiting;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id != jobId) continue;
+    if (jobs[i].state == IPP_JSTATE_COMPLETED) progress = JobProgress::Printed;
+    if (jobs[i].state == IPP_JSTATE_STOPPED || jobs[i].state == IPP_JSTATE_CANCELED ||
+        jobs[i].state == IPP_JSTATE_ABORTED) {
+      progress = JobProgress::Failed;
+    }
+  }
+  cupsFreeJobs(count, jobs);
+  return progress;
 }
 
 }  // namespace platform::print

@@ -4,9 +4,12 @@
 // scheduler), their default paper and resolution as the server reports
 // them, and jobs of one PDF document each.
 //
-// The server is asked afresh each time, so queues added or removed while
-// the program runs are seen. libcups never asks for a password here: a
-// server that wants one refuses the job instead of waiting on a terminal.
+// The server is asked afresh each time, over a connection of the call's
+// own, so queues added or removed while the program runs are seen. No
+// call waits for ever: opening the connection and each answer have limits,
+// and the calling thread's spooler stop (Spooler.h) ends any wait at once.
+// libcups never asks for a password here: a server that wants one refuses
+// the job instead of waiting on a terminal.
 
 #include "engine/platform/print/Spooler.h"
 
@@ -18,6 +21,7 @@ class CupsSpooler final : public SpoolerBackend {
   std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
   Submission Submit(std::u16string_view printer, std::u16string_view title,
                     std::string_view pdf) override;
+  JobProgress Progress(std::u16string_view printer, int jobId) override;
 };
 
 }  // namespace platform::print

@@ -1,6 +1,7 @@
 #include "engine/platform/print/headless/HeadlessSpooler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace platform {
@@ -40,8 +41,40 @@ std::vector<HeadlessSpooler::Job> HeadlessSpooler::Jobs() const {
   return jobs_;
 }
 
-std::vector<PrinterInfo2> HeadlessSpooler::Printers() {
+bool HeadlessSpooler::WaitForJobs(size_t count) const {
+  std::unique_lock lock(mutex_);
+  return jobAdded_.wait_for(lock, std::chrono::minutes(1),
+                            [&] { return jobs_.size() >= count; });
+}
+
+void HeadlessSpooler::Hold() {
   const std::lock_guard lock(mutex_);
+  held_ = true;
+}
+
+void HeadlessSpooler::Release() {
+  {
+    const std::lock_guard lock(mutex_);
+    held_ = false;
+  }
+  released_.notify_all();
+}
+
+int HeadlessSpooler::Waiting() const {
+  const std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+bool HeadlessSpooler::Answer(std::unique_lock<std::mutex>& lock) {
+  ++waiting_;
+  const bool answered = released_.wait(lock, CurrentSpoolerStop(), [this] { return !held_; });
+  --waiting_;
+  return answered;
+}
+
+std::vector<PrinterInfo2> HeadlessSpooler::Printers() {
+  std::unique_lock lock(mutex_);
+  if (!Answer(lock)) return {};
   std::vector<PrinterInfo2> printers;
   for (const Printer& p : printers_) {
     PrinterInfo2& info = printers.emplace_back();
@@ -53,7 +86,8 @@ std::vector<PrinterInfo2> HeadlessSpooler::Printers() {
 }
 
 std::optional<PaperSetup> HeadlessSpooler::DefaultPaper(std::u16string_view printer) {
-  const std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (!Answer(lock)) return std::nullopt;
   const Printer* p = Find(printer);
   if (p == nullptr) return std::nullopt;
   return p->paper;
@@ -62,7 +96,8 @@ std::optional<PaperSetup> HeadlessSpooler::DefaultPaper(std::u16string_view prin
 SpoolerBackend::Submission HeadlessSpooler::Submit(std::u16string_view printer,
                                                    std::u16string_view title,
                                                    std::string_view pdf) {
-  const std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (!Answer(lock)) return {0, u"the spooler did not answer"};
   const Printer* p = Find(printer);
   if (p == nullptr) return {0, u"no such printer"};
   if (!p->acceptsJobs) return {0, u"the printer takes no jobs"};
@@ -72,8 +107,21 @@ SpoolerBackend::Submission HeadlessSpooler::Submit(std::u16string_view printer,
     if (!file.flush()) return {0, u"the output file cannot be written"};
   }
   const int id = static_cast<int>(jobs_.size()) + 1;
-  jobs_.push_back(Job{id, std::u16string(printer), std::u16string(title), std::string(pdf)});
+  jobs_.push_back(
+      Job{id, std::u16string(printer), std::u16string(title), std::string(pdf), p->prints});
+  jobAdded_.notify_all();
   return {id, {}};
+}
+
+SpoolerBackend::JobProgress HeadlessSpooler::Progress(std::u16string_view printer, int jobId) {
+  std::unique_lock lock(mutex_);
+  if (!Answer(lock)) return JobProgress::Waiting;
+  for (const Job& job : jobs_) {
+    if (job.id == jobId && job.printer == printer) {
+      return job.printed ? JobProgress::Printed : JobProgress::Waiting;
+    }
+  }
+  return JobProgress::Failed;
 }
 
 }  // namespace platform

@@ -1,9 +1,15 @@
 #pragma once
 // A spooler for tests: the printers are the ones the test adds, and every
 // job they are sent is kept, its PDF in memory and, for a printer given an
-// output path, also written there. A printer can be told to take no jobs.
-// Thread-safe.
+// output path, also written there. A printer can be told to take no jobs,
+// or to take them and never print them.
+//
+// A held spooler is a print server that does not answer: every call waits
+// until the test releases it, or until the calling thread's spooler stop
+// is requested (then it fails as without a server). Nothing here waits on
+// the clock. Thread-safe.
 
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -21,12 +27,16 @@ class HeadlessSpooler final : public SpoolerBackend {
     PaperSetup paper;
     bool acceptsJobs = true;
     std::filesystem::path output;  // empty: the PDF is only kept in memory
+    // False: its jobs are taken and then wait for ever, as on a printer
+    // that is switched off.
+    bool prints = true;
   };
   struct Job {
     int id = 0;
     std::u16string printer;
     std::u16string title;
     std::string pdf;
+    bool printed = true;  // false on a printer that never prints
   };
 
   // Printers are listed in the order they were added; adding a name that
@@ -37,16 +47,34 @@ class HeadlessSpooler final : public SpoolerBackend {
   void SetDefault(std::u16string_view name);
   void SetAcceptsJobs(std::u16string_view name, bool accepts);
   std::vector<Job> Jobs() const;
+  // Waits until the spooler holds `count` jobs, sent from another thread,
+  // or a minute has passed; whether it holds them.
+  bool WaitForJobs(size_t count) const;
+
+  // From now on every call waits for Release.
+  void Hold();
+  // Lets every waiting call and the later ones go on.
+  void Release();
+  // How many calls wait for Release now.
+  int Waiting() const;
 
   std::vector<PrinterInfo2> Printers() override;
   std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
   Submission Submit(std::u16string_view printer, std::u16string_view title,
                     std::string_view pdf) override;
+  JobProgress Progress(std::u16string_view printer, int jobId) override;
 
  private:
   Printer* Find(std::u16string_view name);
+  // Waits while the spooler is held; false when the calling thread's stop
+  // came first.
+  bool Answer(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
+  std::condition_variable_any released_;
+  mutable std::condition_variable_any jobAdded_;
+  bool held_ = false;
+  int waiting_ = 0;
   std::vector<Printer> printers_;
   std::u16string default_;
   std::vector<Job> jobs_;
