@@ -20,7 +20,11 @@
 #               second (x11_probe move); Tux Paint also while painting (the
 #               button held down)
 # The program is driven to its game screen with xdotool: a name typed,
-# Enter, Esc past the instruction.
+# Enter, Esc past the instruction. The program is measured on three
+# screens in the same run: 800 x 600, where its picture is not scaled and
+# the peers are measured too, and the 1366 x 768 and 1920 x 1080 of school
+# screens, full screen, where the picture is scaled into the middle (its
+# rows in the record are named pestrel@WIDTHxHEIGHT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -60,7 +64,7 @@ gcompris=$(command -v gcompris-qt || echo /usr/games/gcompris-qt)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF \
   -DPESTREL_BENCH=ON ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)" --target game_demo draw_bench theora_bench text_bench \
-  bare_sdl_window x11_probe
+  present_bench bare_sdl_window x11_probe
 pestrel=""
 if cmake --build "$build" -j "$(nproc)" --target pestrel; then
   pestrel=$build/app/pestrel
@@ -91,11 +95,31 @@ for n in $(seq 90 120); do
   if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
 done
 [[ -n "$display" ]] || { echo "no free X display number" >&2; exit 1; }
-# 800 x 600: the program's full screen is then its picture, unscaled, and
-# every program fills the same screen.
-Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+screen_width=800
+screen_height=600
+# A private X server of the size WIDTHxHEIGHT, in place of the one before.
+start_screen() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] || break; sleep 0.05; done
+  fi
+  screen_width=${1%x*}
+  screen_height=${1#*x}
+  Xvfb ":$display" -screen 0 "${1}x24" -nolisten tcp -noreset >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+}
+# Where the picture's point X Y lies on the screen: the 800 x 600 picture
+# is scaled to the screen's height (or width) and centred.
+at() {
+  awk -v x="$1" -v y="$2" -v w="$screen_width" -v h="$screen_height" 'BEGIN {
+    s = w / 800 < h / 600 ? w / 800 : h / 600
+    printf "%d %d", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s }'
+}
+# 800 x 600 first: the program's full screen is then its picture,
+# unscaled, and every program fills the same screen.
+start_screen 800x600
 export DISPLAY=:$display
 unset WAYLAND_DISPLAY
 # Every program gets an empty home (no settings, no statistics of earlier
@@ -152,7 +176,8 @@ shot() { "$probe" shot "$work/$1.ppm" || true; }
 # The program from its start screen into the game screen: a name, Enter,
 # Esc past the instruction.
 to_game_screen() {
-  xdotool mousemove 400 300
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at 400 300)
   xdotool type --delay 60 "Proba"
   sleep 0.5
   xdotool key Return
@@ -168,16 +193,19 @@ measure_ours() {
     pid=$(launch "$name" "$run" "$program") || continue
     sleep 2
     record "$name" rss "$(rss_mb "$pid")"
+    # shellcheck disable=SC2046
     if [[ "$drive" == start ]]; then
-      xdotool mousemove 400 580
+      xdotool mousemove $(at 400 580)
       record "$name" idle_start "$(cpu_during "$pid")"
       if [[ $run -eq 1 ]]; then shot "$name-start"; fi
       to_game_screen
     fi
-    xdotool mousemove 400 300
+    # shellcheck disable=SC2046
+    xdotool mousemove $(at 400 300)
     sleep 1
     record "$name" idle_game "$(cpu_during "$pid")"
-    record "$name" mouse "$(cpu_during "$pid" move 100 100 700 420)"
+    # shellcheck disable=SC2046
+    record "$name" mouse "$(cpu_during "$pid" move $(at 100 100) $(at 700 420))"
     if [[ $run -eq 1 ]]; then shot "$name-game"; fi
     stop "$pid"
   done
@@ -242,10 +270,17 @@ if [[ -n "$pestrel" ]]; then measure_ours pestrel "$pestrel" start; fi
 measure_ours game_demo "$game_demo" game
 measure_tuxpaint
 measure_gcompris
+# The school screens: the program alone, full screen.
+if [[ -n "$pestrel" ]]; then
+  for size in 1366x768 1920x1080; do
+    start_screen "$size"
+    measure_ours "pestrel@$size" "$pestrel" start
+  done
+fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # --- Benchmarks ------------------------------------------------------------
-for b in draw_bench theora_bench text_bench; do
+for b in draw_bench theora_bench text_bench present_bench; do
   "$build/bench/$b" --benchmark_repetitions="$runs" --benchmark_out="$work/$b.json" \
     --benchmark_out_format=json >/dev/null
 done
@@ -255,7 +290,8 @@ done
 # are other programs' pictures, not ours to keep).
 mkdir -p docs/performance "$build/performance"
 if command -v pnmtopng >/dev/null; then
-  for f in pestrel-start pestrel-game game_demo-game pestrel-1 game_demo-1; do
+  for f in pestrel-start pestrel-game game_demo-game pestrel-1 game_demo-1 \
+    pestrel@1920x1080-game; do
     if [[ -f "$work/$f.ppm" ]]; then pnmtopng "$work/$f.ppm" >"docs/performance/$f.png"; fi
   done
   for f in tuxpaint-painted gcompris-menu tuxpaint-1 gcompris-1 bare-1; do

@@ -24,7 +24,14 @@ TARGETS = {
     "draw_ratio": 0.5,
     "theora": 0.3,
     "settext": 1.0,
+    # The program on the school screens, full screen and scaled.
+    "mouse_large": 4.0,
+    "mouse_large_over_800": 1.5,
+    "idle_screens": 0.3,
+    "startup_large": 100.0,
 }
+
+SCHOOL_SCREENS = ("1366x768", "1920x1080")
 
 
 def load_results(path):
@@ -138,6 +145,7 @@ def main():
     painting = fig("tuxpaint", "mouse_painting", 1)
 
     draw = load_bench(a.bench, "draw_bench")
+    present = load_bench(a.bench, "present_bench")
     theora = load_bench(a.bench, "theora_bench")
     text = load_bench(a.bench, "text_bench")
 
@@ -253,6 +261,61 @@ def main():
         "has not), while the bare window, like Tux Paint and GCompris, loads OpenGL drawn by "
         "the processor (Mesa's llvmpipe, some 60 MB of it).")
     add("")
+    add("## The program on school screens")
+    add("")
+    add("The same run measures the program full screen on 1366 × 768 and 1920 × 1080 "
+        "screens, where its 800 × 600 picture is scaled to the screen's height and stands "
+        "in the middle between black bars, on the window's software path (Xvfb has no direct "
+        "rendering, as many school rooms have none: thin clients, virtual machines, remote "
+        "desktops). The 800 × 600 column is the program's row above.")
+    add("")
+    sizes = [("800x600", "pestrel")] + [(size, f"pestrel@{size}") for size in SCHOOL_SCREENS]
+    add("| figure | target | " + " | ".join(size.replace("x", " × ") for size, _ in sizes) +
+        " | target met |")
+    add("|---|---|" + "---|" * len(sizes) + "---|")
+    mouse_800 = fig("pestrel", "mouse", 2)
+    mouse_1920 = fig("pestrel@1920x1080", "mouse", 2)
+    mouse_ratio = None
+    if mouse_800 and mouse_1920 and mouse_800[0] > 0:
+        mouse_ratio = (mouse_1920[0] / mouse_800[0], mouse_1920[1] / mouse_800[2],
+                       mouse_1920[2] / mouse_800[1], 2)
+    startup_1920 = fig("pestrel@1920x1080", "startup", 0)
+
+    def idle_verdict(figure):
+        values = [fig(name, figure, 2) for _, name in sizes]
+        if any(v is None for v in values):
+            return "to be measured"
+        return "met" if all(v[0] <= TARGETS["idle_screens"] for v in values) else "missed"
+
+    def screens_row(title, target, figure, digits, met):
+        cells = " | ".join(show(fig(name, figure, digits)) for _, name in sizes)
+        return f"| {title} | {target} | {cells} | {met} |"
+
+    add(screens_row("start-up to the first frame, ms", "≤ 100 at 1920 × 1080", "startup", 0,
+                    verdict(startup_1920, TARGETS["startup_large"])))
+    add(screens_row("CPU while idle on the start screen, % of a core", "≤ 0.3", "idle_start", 2,
+                    idle_verdict("idle_start")))
+    add(screens_row("CPU while idle on the game screen, % of a core", "≤ 0.3", "idle_game", 2,
+                    idle_verdict("idle_game")))
+    add(screens_row("CPU while the mouse moves over the game screen, 100 moves/s, % of a core",
+                    "≤ 4 at 1920 × 1080, ≤ 1.5 × 800 × 600", "mouse", 2,
+                    f"{verdict(mouse_1920, TARGETS['mouse_large'])} (≤ 4 %), "
+                    f"{verdict(mouse_ratio, TARGETS['mouse_large_over_800'])} "
+                    f"(ratio {show(mouse_ratio)})"))
+    add(screens_row("resident memory, MB", "—", "rss", 1, ""))
+    add("")
+    move_present = bench(present, "BM_PresentMouseMove", "real", 4)
+    whole_present = bench(present, "BM_PresentWholeFrame", "real", 4)
+    sdl_present = bench(present, "BM_PresentWholeFrameSdl", "real", 4)
+    present_ratio = "—"
+    if move_present and whole_present:
+        present_ratio = f"{whole_present[0] / move_present[0]:.0f}"
+    add("The present alone at 1920 × 1080 (`bench/present_bench.cpp`, ms): one mouse move, "
+        f"the brush's old and new squares stretched (`BM_PresentMouseMove`) {show(move_present)}; "
+        f"the whole frame stretched as before (`BM_PresentWholeFrame`) {show(whole_present)}, "
+        f"{present_ratio} times as much; SDL's own stretch of the whole frame "
+        f"(`BM_PresentWholeFrameSdl`) {show(sdl_present)}.")
+    add("")
     add("Other benchmark figures of the run: the cold font cache "
         f"`BM_SetTextDescription/cache:0` {show(cold)} ms; the conversion alone "
         f"`BM_ConvertPacked` {show(convert)} ms.")
@@ -288,7 +351,11 @@ def main():
     add("- **Driving the program.** `xdotool type Proba`, `key Return`, `key Escape`: the "
         "start screen, the instruction skipped, the game screen "
         "(`docs/performance/pestrel-game.png`).")
-    add("- **Benchmarks.** `build/release/bench/draw_bench`, `theora_bench`, `text_bench` "
+    add("- **School screens.** The same steps on an Xvfb of 1366 × 768 and one of "
+        "1920 × 1080 (`start_screen` in the script), the program full screen; the pointer's "
+        "points are the picture's, mapped to where the scaled picture stands.")
+    add("- **Benchmarks.** `build/release/bench/draw_bench`, `theora_bench`, `text_bench`, "
+        "`present_bench` "
         f"with `--benchmark_repetitions={a.runs}`; each repetition's real and CPU time.")
     add("")
     add("## What was changed to reach the targets")
@@ -324,6 +391,22 @@ def main():
         "whole 800 × 600 frame twice a second through SDL's software renderer (a texture "
         "upload, a clear, a copy and a full-window put each time): idle on the start screen "
         "went from 1.0 % to about 0.3 % of a core.")
+    add("- **Scaled screens: only what changed is stretched and sent** "
+        "(`engine/platform/window/sdl/ScaledPresent.cpp`). On a screen larger than the "
+        "picture every present stretched the whole 800 × 600 frame into 1440 × 1080 and sent "
+        "all of it to the X server, however little had changed: 41 % of a core for the mouse "
+        "moving over the game screen at 1920 × 1080. Now each changed part is mapped to the "
+        "scaled picture, grown by the filter's reach, stretched there alone with our own "
+        "bilinear filter and sent alone; the pixels are those of stretching the whole frame "
+        "(`tests/platform/window/scaled_present_test.cpp` compares them on random changes at "
+        "several scales). Where SDL's renderer shows the frames (a machine with a graphics "
+        "driver, or `SDL_RENDER_DRIVER` set), only the changed parts of its texture are "
+        "uploaded.")
+    add("- **Only the part a change reaches is drawn again** (`engine/gui/MainWindow.cpp`, "
+        "`engine/gui/ViewControl.h`). When only some views changed (a caret's blink, the "
+        "brush following the mouse) the window draws again only the few parts of the screen "
+        "they reach, where they were and where they are: a blink drew all 978 pictures of the "
+        "start screen into the device's list, now about six.")
     add("- **The sound device rests** (`engine/platform/audio/sdl/SdlOutput.cpp`). SDL's "
         "audio thread mixed silence every 23 ms for as long as the program ran. The device is "
         "now opened when the first sound plays and paused whenever no sound plays. (Opening it "
@@ -380,8 +463,17 @@ def main():
     if ours_idle_start and ours_idle_start[0] > TARGETS["idle"]:
         remains.append(
             "Idle CPU on the start screen is above 0.5 %: twice a second the caret of the name "
-            "field blinks, and the whole tree is drawn into a list of operations that the device "
-            "compares with the frame before (only the caret's pixels are then drawn and sent).")
+            "field blinks; each blink draws the caret's part of the screen again.")
+    if mouse_1920 and (mouse_1920[0] > TARGETS["mouse_large"] or
+                       (mouse_ratio and mouse_ratio[0] > TARGETS["mouse_large_over_800"])):
+        remains.append(
+            "The mouse over the game screen at 1920 × 1080 is above its target in this run: "
+            "each move still costs the X server's copy of the scaled squares, which the "
+            "program's own CPU does not count but a loaded machine slows.")
+    if startup_1920 and startup_1920[0] > TARGETS["startup_large"]:
+        remains.append(
+            "Start-up at 1920 × 1080 is above 100 ms in this run; it is CPU work a loaded "
+            "machine stretches (the first frame is stretched whole once).")
     if not ours:
         remains.append("The start-screen rows: rerun the script once the program builds.")
     if not remains:
