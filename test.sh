@@ -19,7 +19,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # built here.
 tsan=build/test-tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE_THREAD=ON \
-  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF >/dev/null
+  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF -DPESTREL_WERROR=ON >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target audio_device_tests sound_tests
 suites='SoundDeviceCreation|SoundDeviceTest|SoundMixing|SoundSdlOutput|SoundStreams|SoundNames|SoundIds'
 suites+='|SoundWithoutDevice|SoundExclusiveOrFormatRefused/SoundStartUpFallback'
@@ -27,7 +27,7 @@ ctest --test-dir "$tsan" --output-on-failure -j "$(nproc)" -R "^($suites)\\."
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE=ON \
-  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF >/dev/null
+  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF -DPESTREL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
