@@ -44,6 +44,16 @@ pestrel ($version) bookworm; urgency=medium
  -- Pestrel developers <pestrel@example.org>  $stamp
 ENTRY
 
+# debhelper gives the build a HOME of its own, where the compiler cache would
+# start empty every time; the build keeps using the caller's cache and its
+# settings.
+if command -v ccache >/dev/null; then
+  CCACHE_DIR=$(ccache --get-config cache_dir)
+  export CCACHE_DIR
+  config=$(ccache --show-config | sed -n 's/^(\(\/[^)]*\)) .*/\1/p' | head -n 1)
+  [[ -z "$config" ]] || export CCACHE_CONFIGPATH="$config"
+fi
+
 (cd "$source_copy" && dpkg-buildpackage -b -us -uc -J"$(nproc)") >"$out/build.log" 2>&1 || {
   tail -n 40 "$out/build.log"
   echo "build-deb: dpkg-buildpackage failed (whole log in $out/build.log)" >&2
