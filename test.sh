@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sound tests under ThreadSanitizer and
 # runs them, then builds the whole project once with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test, and last runs each
-# fuzzer for a bounded time (fuzz/run_fuzzers.sh, about three and a half minutes in
-# all). The last lines are one per fuzzer, after CTest's summary of the
-# whole suite.
+# UndefinedBehaviorSanitizer and runs every test, drives the real program on
+# private X servers, builds the Debian package and proves it on a freshly
+# made Debian 12, and last runs each fuzzer for a bounded time
+# (fuzz/run_fuzzers.sh, about three and a half minutes in all). The last
+# lines are one per fuzzer, after CTest's summary of the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,6 +38,14 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # a wait nobody thought of fails the run instead of holding it up.
 bash tests/xvfb/desktop_install.sh "$build"
 timeout --kill-after=10 600 bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
+
+# The Debian package, built as a school gets it and checked with lintian,
+# then installed on a freshly made Debian 12, played there by a pupil's
+# account and removed again (skipped with one line where debootstrap
+# cannot run).
+bash tools/build-deb.sh
+# The one package build-deb.sh left in its freshly emptied folder.
+timeout --kill-after=10 1200 bash tests/deb/clean_system.sh build/deb/pestrel_*_"$(dpkg --print-architecture)".deb
 
 # The readers of pictures, sounds, cartoons, workbooks and resource
 # modules under libFuzzer, two at a time; any fault fails the run.
