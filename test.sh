@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sound and printing tests under
 # ThreadSanitizer and runs them, then builds the whole project once with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, and
-# last runs each fuzzer for a bounded time (fuzz/run_fuzzers.sh, about
-# three and a half minutes in all). The last lines are one per fuzzer,
-# after CTest's summary of the whole suite.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, drives
+# the real program on private X servers (through the window's surface and
+# through SDL's OpenGL renderer), builds the Debian package and proves it on
+# a freshly made Debian 12, and last runs each fuzzer for a bounded time
+# (fuzz/run_fuzzers.sh, about three and a half minutes in all). The last
+# lines are one per fuzzer, after CTest's summary of the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,7 +21,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # thread. Only those suites are built here.
 tsan=build/test-tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE_THREAD=ON \
-  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF >/dev/null
+  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF -DPESTREL_WERROR=ON >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target audio_device_tests sound_tests print_tests \
   results_dialog_tests
 suites='SoundDeviceCreation|SoundDeviceTest|SoundMixing|SoundSdlOutput|SoundStreams|SoundNames|SoundIds'
@@ -30,7 +32,7 @@ ctest --test-dir "$tsan" --output-on-failure -j "$(nproc)" -R "^($suites)\\."
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE=ON \
-  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF >/dev/null
+  -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF -DPESTREL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
@@ -47,6 +49,14 @@ timeout --kill-after=10 600 bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
 # leaks are left to the run above.
 SDL_RENDER_DRIVER=opengl ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   timeout --kill-after=10 600 bash tests/xvfb/scripted_run.sh "$build/app/pestrel"
+
+# The Debian package, built as a school gets it and checked with lintian,
+# then installed on a freshly made Debian 12, played there by a pupil's
+# account and removed again (skipped with one line where debootstrap
+# cannot run).
+bash tools/build-deb.sh
+# The one package build-deb.sh left in its freshly emptied folder.
+timeout --kill-after=10 1200 bash tests/deb/clean_system.sh build/deb/pestrel_*_"$(dpkg --print-architecture)".deb
 
 # The readers of pictures, sounds, cartoons, workbooks and resource
 # modules under libFuzzer, two at a time; any fault fails the run.

@@ -62,8 +62,14 @@ endfunction()
 
 # Our own code builds warning-free; third-party headers come in as SYSTEM
 # includes so that their warnings (AGG's under C++20, for one) stay theirs.
+# Warnings stop the build only where we ask for it, in the builds of our own
+# test command: another compiler, or a package build with other flags, may
+# warn where ours does not (GCC 12 reports a -Wrestrict that is not there in
+# optimised code), and that must not keep a school from building the
+# program.
+option(PESTREL_WERROR "Treat warnings in our own code as errors (the test command's builds)" OFF)
 function(pestrel_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${PESTREL_WERROR}>:-Werror>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(PESTREL_SANITIZE_THREAD)
     # Once every folder has added its sources. A deferred call reads its

@@ -52,7 +52,7 @@ log="$build/build.log"
 mkdir -p "$build"
 if ! { CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
          -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-         -DPESTREL_FUZZ=ON -DPESTREL_TESTS=OFF &&
+         -DPESTREL_FUZZ=ON -DPESTREL_TESTS=OFF -DPESTREL_WERROR=ON &&
        cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"; } >"$log" 2>&1; then
   tail -n 30 "$log"
   echo "fuzz: the fuzzers do not build (whole log in $log)"

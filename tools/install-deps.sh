@@ -26,6 +26,10 @@ packages=(
   openbox
   # the performance record's probe watches what the X server draws
   libxdamage-dev
+  # the Debian package (tools/build-deb.sh) and its checks
+  dpkg-dev debhelper libjpeg-dev lintian appstream
+  # the package installed on a clean Debian 12 (tests/deb/clean_system.sh)
+  debootstrap
 )
 
 missing=()

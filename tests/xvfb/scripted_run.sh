@@ -21,7 +21,10 @@
 # graphics driver; Mesa's software OpenGL stands in for the card.
 #
 # With a second argument the start screen as the X server shows it is
-# saved there.
+# saved there. The workbook is looked for in the folder VANTO of the data
+# folder the run gives the program, or in $PESTREL_XVFB_STATISTICS_FOLDER
+# when set (an installed program of a pupil in the class's group writes
+# into the class's folder).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -292,7 +295,7 @@ snapshot painted
 close_through_the_prompt painted
 
 # --- the workbook -------------------------------------------------------------
-workbook="$XDG_DATA_HOME/VANTO/$title.xls"
+workbook="${PESTREL_XVFB_STATISTICS_FOLDER:-$XDG_DATA_HOME/VANTO}/$title.xls"
 [[ -s "$workbook" ]] || fail "no workbook at $workbook"
 grep -q "ss:Name=\"$pupil\"" "$workbook" ||
   fail "the workbook has no sheet named $pupil, only: $(grep -o 'ss:Name="[^"]*"' "$workbook" | tr '\n' ' ')"
