@@ -33,6 +33,15 @@ TARGETS = {
 
 SCHOOL_SCREENS = ("1366x768", "1920x1080")
 
+IDLE_GAME_REMAINS = (
+    "Idle CPU on the game screen is above 0.3 % at some size in this run (the figure's step "
+    "is one clock tick, 0.2 % in a 5 s window). The program's own thread wakes four times a "
+    "second; the rest is SDL's sound thread: once the instruction has spoken, the sound "
+    "device stays open, paused, and SDL wakes its thread every 23 ms to feed it silence "
+    "(`strace` shows about 43 sleeps a second on it). Closing the device after a quiet "
+    "while, and opening it again, 46 ms, at the next sound, would remove it; left for a "
+    "change of its own in the sound output.")
+
 
 def load_results(path):
     values = {}
@@ -470,6 +479,9 @@ def main():
             "The mouse over the game screen at 1920 × 1080 is above its target in this run: "
             "each move still costs the X server's copy of the scaled squares, which the "
             "program's own CPU does not count but a loaded machine slows.")
+    idle_game_high = [fig(name, "idle_game", 2) for _, name in sizes]
+    if any(v and v[0] > TARGETS["idle_screens"] for v in idle_game_high):
+        remains.append(IDLE_GAME_REMAINS)
     if startup_1920 and startup_1920[0] > TARGETS["startup_large"]:
         remains.append(
             "Start-up at 1920 × 1080 is above 100 ms in this run; it is CPU work a loaded "
