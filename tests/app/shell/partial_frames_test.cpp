@@ -92,4 +92,34 @@ TEST_F(PartialFrames, TheBrushMovingDrawsOnlyWhereItWasAndGoes) {
   ExpectSameAsDrawnWhole("after painting the sun");
 }
 
+// Every screen of a whole run, looked at as it plays: the instruction's
+// guide acting, the game painted to its end, the reward's cartoon and the
+// end screen. A view that changed without saying so, which a whole frame
+// drawn for some other change used to hide, shows here as a difference.
+TEST_F(PartialFrames, AWholeRunLooksAsDrawnWholeAtEveryStep) {
+  Start();
+  Type(u"Оля");
+  ExpectSameAsDrawnWhole("the start screen with a name");
+  ConfirmName(u"");
+  for (int step = 0; step < 12; ++step) {
+    Run(500);
+    ExpectSameAsDrawnWhole("the instruction after " + std::to_string((step + 1) * 500) + " ms");
+  }
+  PressKey(VK_ESCAPE);
+  Run(300);
+  ExpectSameAsDrawnWhole("the game screen");
+  PaintEverything();
+  ExpectSameAsDrawnWhole("the picture painted");
+  for (int step = 0; step < 10; ++step) {
+    Wait(300);
+    ExpectSameAsDrawnWhole("the reward after " + std::to_string((step + 1) * 300) + " ms");
+  }
+  ClickAt(POINT{760, 30});
+  Run(300);
+  ASSERT_TRUE(IsEndScreen(TopScreen()));
+  MoveTo(POINT{100, 510});
+  MoveTo(POINT{700, 510});
+  ExpectSameAsDrawnWhole("the end screen");
+}
+
 }  // namespace
