@@ -48,29 +48,12 @@ RECT FanBounds(const std::vector<TransformedVertex>& fan, const RECT& clip) {
                        clip);
 }
 
-// Adds `r` to a short list of rectangles, merging it with those it
-// touches; past a handful, everything becomes one rectangle around all.
-void AddDamage(std::vector<RECT>* damage, RECT r) {
-  if (IsEmpty(r)) return;
-  constexpr size_t kMostRects = 8;
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (auto it = damage->begin(); it != damage->end(); ++it) {
-      const RECT grown{it->left - 1, it->top - 1, it->right + 1, it->bottom + 1};
-      if (!IsEmpty(IntersectRect(grown, r))) {
-        r = UnionRect(r, *it);
-        damage->erase(it);
-        merged = true;
-        break;
-      }
-    }
-  }
-  damage->push_back(r);
-  if (damage->size() > kMostRects) {
-    RECT all = damage->front();
-    for (const RECT& d : *damage) all = UnionRect(all, d);
-    damage->assign(1, all);
-  }
+// A frame's damage is kept as a handful of rectangles; past these, one
+// around all.
+constexpr size_t kMostDamageRects = 8;
+
+void AddDamage(std::vector<RECT>* damage, const RECT& r) {
+  AddToAreas(damage, r, kMostDamageRects);
 }
 
 bool SameTextureView(const raster::TextureView& a, const raster::TextureView& b) {
