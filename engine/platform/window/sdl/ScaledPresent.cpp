@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <ranges>
 #include <utility>
 
 namespace platform {
@@ -41,13 +40,19 @@ class Axis {
   }
 
  private:
-  // The first target pixel where `holds` is true (target_ if none).
   template <typename Condition>
   int32_t FirstWhere(Condition holds) const {
-    const auto pixels = std::views::iota(0, target_);
-    return static_cast<int32_t>(
-        std::ranges::partition_point(pixels, [&](int32_t t) { return !holds(t); }) -
-        pixels.begin());
+    int32_t low = 0;
+    int32_t high = target_;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (holds(middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
   }
 
   int32_t source_;
