@@ -2,9 +2,6 @@
 
 #include <boost/bind/bind.hpp>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "app/results/DialogFrame.h"
@@ -16,29 +13,8 @@ namespace {
 
 // What the profile gives when it names no default printer.
 constexpr char16_t kNoDefaultDevice[] = u",,,";
-// How often the print task asks the spooler how far its job has come.
-constexpr auto kJobPollInterval = std::chrono::milliseconds(250);
 constexpr int32_t kStatusX = 30;
 constexpr int32_t kStatusY = 161;
-
-// On the print task's thread: waits until the job has printed or failed,
-// or the task is abandoned.
-template <class Outcome>
-Outcome WatchJob(const std::u16string& printer, int jobId) {
-  const std::stop_token& stop = platform::CurrentSpoolerStop();
-  std::mutex mutex;
-  std::condition_variable_any nothing;
-  while (!stop.stop_requested()) {
-    switch (platform::CurrentSpoolerBackend()->Progress(printer, jobId)) {
-      case platform::SpoolerBackend::JobProgress::Printed: return Outcome::Printed;
-      case platform::SpoolerBackend::JobProgress::Failed: return Outcome::Failed;
-      case platform::SpoolerBackend::JobProgress::Waiting: break;
-    }
-    std::unique_lock lock(mutex);
-    nothing.wait_for(lock, stop, kJobPollInterval, [] { return false; });
-  }
-  return Outcome::Stopped;
-}
 
 }  // namespace
 
@@ -105,7 +81,7 @@ void IMSelectPrinterDialog::OnUpdate() {
     if (std::optional<Outcome> outcome = printTask->Take()) {
       printTask.reset();
       StopBound();
-      if (*outcome == Outcome::Printed) {
+      if (*outcome == Outcome::Taken) {
         Close();
         return;
       }
@@ -143,8 +119,10 @@ void IMSelectPrinterDialog::Print(results::PrintJob job) {
     }
     const int jobId = job(dc.get());
     platform::DeleteDC(std::move(dc));
-    if (jobId <= 0) return Outcome::Failed;
-    return WatchJob<Outcome>(printer, jobId);
+    // The server's job number is its word that it has the whole document:
+    // the job is the server's from here on, queued behind the class's
+    // other jobs maybe, and pressing Print again would print it twice.
+    return jobId > 0 ? Outcome::Taken : Outcome::Failed;
   });
   StartBound();
 }

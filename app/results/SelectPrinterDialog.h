@@ -7,11 +7,13 @@
 // The print server may be slow or never answer, so the dialog asks it
 // nothing on the window's thread: it opens at once saying "Поиск
 // принтеров…" while a spooler task lists the printers, and Print hands the
-// job to another task, which also watches the job until it has printed.
-// An answer that does not come within kAnswerBoundMs, or a job that
-// fails, leaves one line, "Принтер не отвечает", and the dialog open for
-// the pupil to close or to try another printer. A dialog that closes
-// abandons its tasks; what they still bring is dropped.
+// job to another task. The dialog closes as soon as the server has taken
+// the job (it answers with the job's number); what becomes of the job
+// after that is the server's, so a job queued behind others is never sent
+// twice. A list or a job number that does not come within kAnswerBoundMs,
+// or a job the server refuses, leaves one line, "Принтер не отвечает", and
+// the dialog open for the pupil to close or to try another printer. A
+// dialog that closes abandons its tasks; what they still bring is dropped.
 //
 // OpenPrintDialog wires its Print button to the shell's statistics.
 
@@ -40,8 +42,8 @@ class IMSelectPrinterDialog : public IMDialogBase {
  public:
   // Where the dialog stands in its full-screen parent.
   static constexpr RECT kRect{220, 125, 580, 375};
-  // How long the dialog waits for the printers' list, or for a job to
-  // print, before it says that the printer does not answer.
+  // How long the dialog waits for the printers' list, or for the server to
+  // take a job, before it says that the printer does not answer.
   static constexpr uint32_t kAnswerBoundMs = 15000;
   static constexpr char16_t kSearchingText[] = u"Поиск принтеров…";
   static constexpr char16_t kNoAnswerText[] = u"Принтер не отвечает";
@@ -50,7 +52,7 @@ class IMSelectPrinterDialog : public IMDialogBase {
     Searching,  // the list is asked for
     Choosing,   // the list is there
     Printing,   // a job is on its way
-    NoAnswer,   // the list or the job did not come, or the job failed
+    NoAnswer,   // the list or the job's number did not come, or the job was refused
   };
 
   // Builds the dialog in layer 0 of `parent`, the screen it belongs to
@@ -69,7 +71,7 @@ class IMSelectPrinterDialog : public IMDialogBase {
   // The chosen printer's whole name; empty when no line is chosen.
   std::u16string ChosenPrinter() const;
   // Sends `job` to the chosen printer on a task and disables Print until
-  // it has printed (the dialog then closes) or not (NoAnswer).
+  // the server has taken it (the dialog then closes) or not (NoAnswer).
   void Print(results::PrintJob job);
   State GetState() const { return state; }
 
@@ -89,8 +91,9 @@ class IMSelectPrinterDialog : public IMDialogBase {
     std::vector<platform::PrinterInfo2> printers;
     std::u16string defaultPrinter;
   };
-  // What became of a job, as the print task brings it.
-  enum class Outcome { Printed, Failed, Stopped };
+  // What became of a job, as the print task brings it: taken by the
+  // server (it gave the job's number), refused, or abandoned.
+  enum class Outcome { Taken, Failed, Stopped };
 
   void FillPrinterList(const PrinterChoice& choice);
   void ShowStatus(const std::u16string& text);

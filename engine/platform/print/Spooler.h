@@ -61,14 +61,6 @@ class SpoolerBackend {
   // Spools one job of one PDF document titled `title` to `printer`.
   virtual Submission Submit(std::u16string_view printer, std::u16string_view title,
                             std::string_view pdf) = 0;
-
-  // How far a job the spooler took has come.
-  enum class JobProgress {
-    Waiting,  // queued or printing, or the spooler did not say
-    Printed,
-    Failed,   // stopped, cancelled or aborted: it will not print by itself
-  };
-  virtual JobProgress Progress(std::u16string_view printer, int jobId) = 0;
 };
 
 // Names the stop token of the spooler calls this thread makes while it

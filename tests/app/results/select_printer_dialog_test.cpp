@@ -188,8 +188,8 @@ TEST_F(SelectPrinterDialogTest, ListsTheQueuesWithTheDefaultChosen) {
 }
 
 // Print with the default chosen, or another line clicked first: the job
-// goes to that queue with the statistics in it, and once it has printed
-// the dialog closes.
+// goes to that queue with the statistics in it, and once the server has
+// taken it the dialog closes.
 TEST_F(SelectPrinterDialogTest, PrintSendsTheStatisticsToTheChosenQueue) {
   AddQueue({.name = "Office"});
   AddQueue({.name = "Library"});
@@ -303,39 +303,38 @@ TEST_F(SelectPrinterDialogTest, NoServerOrNoQueueGivesAnEmptyListAndNoCrash) {
   EXPECT_TRUE(workbook->Save());
 }
 
-// A stopped queue keeps the job without printing it; a queue that rejects
-// jobs and a printer whose driver fails lose it. Each says that the
-// printer does not answer, the stopped one once the bound has passed, and
-// the program goes on.
-TEST_F(SelectPrinterDialogTest, AQueueInTroubleSaysSoAndLeavesTheProgramRunning) {
+// A queue that rejects jobs gives no job number: the dialog says that the
+// printer does not answer, and the program goes on. A stopped queue and a
+// printer whose driver fails both take the job: the server has it, the
+// dialog closes, and the job is the server's, sent once.
+TEST_F(SelectPrinterDialogTest, AQueueInTroubleSaysSoOnlyWhenItTakesNoJob) {
   AddQueue({.name = "Stopped"});
   AddQueue({.name = "Rejecting"});
   AddQueue({.name = "Broken", .failing = true});
   ASSERT_TRUE(server.StopQueue("Stopped")) << server.Problem();
   ASSERT_TRUE(server.RejectJobs("Rejecting")) << server.Problem();
-  for (const char16_t* queue : {u"Rejecting", u"Broken"}) {
+
+  IMSelectPrinterDialog* dialog = Open();
+  Click(Line(dialog, u"Rejecting"));
+  Click(dialog->printButton);
+  Answer();
+  ExpectNoAnswerThenClose(dialog);
+  EXPECT_THAT(server.Jobs("Rejecting"), IsEmpty());
+
+  for (const char16_t* queue : {u"Stopped", u"Broken"}) {
     SCOPED_TRACE(platform::Utf16ToUtf8(queue));
-    IMSelectPrinterDialog* dialog = Open();
+    dialog = Open();
     Click(Line(dialog, queue));
     Click(dialog->printButton);
     Answer();
-    ExpectNoAnswerThenClose(dialog);
+    EXPECT_FALSE(OnScreen(dialog));
   }
-  EXPECT_THAT(server.Jobs("Rejecting"), IsEmpty());
-  const std::vector<testprint::JobRecord> broken = server.Jobs("Broken");
-  ASSERT_THAT(broken, SizeIs(1));
-  EXPECT_NE(server.WaitForJob("Broken", broken[0].id), IPP_JSTATE_COMPLETED);
-
-  IMSelectPrinterDialog* dialog = Open();
-  Click(Line(dialog, u"Stopped"));
-  Click(dialog->printButton);
-  ASSERT_TRUE(server.WaitForQueued("Stopped")) << server.ErrorLog();
-  Wait(IMSelectPrinterDialog::kAnswerBoundMs);
-  ExpectNoAnswerThenClose(dialog);
-  Answer();  // the abandoned task ends
   const std::vector<testprint::JobRecord> held = server.Jobs("Stopped");
   ASSERT_THAT(held, SizeIs(1));
   EXPECT_EQ(held[0].state, IPP_JSTATE_PENDING);
+  const std::vector<testprint::JobRecord> broken = server.Jobs("Broken");
+  ASSERT_THAT(broken, SizeIs(1));
+  EXPECT_NE(server.WaitForJob("Broken", broken[0].id), IPP_JSTATE_COMPLETED);
 }
 
 // A loopback port where nothing listens: a printer that is switched off.
@@ -351,33 +350,25 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
-// The server takes the job, and its device never answers. The window's
-// thread went on with nothing of it: while the job waits the loop runs
-// passes and fires timers, after the bound the dialog says so, and the
-// program ends with the job still waiting in the queue.
-TEST_F(SelectPrinterDialogTest, APrinterThatNeverAnswersLeavesTheLoopRunning) {
+// The server takes the job, and its device never answers: a job queued
+// behind the class's other jobs. A pupil who pressed Print again got it
+// twice, because the dialog waited for the job to print and then said the
+// printer did not answer. Now the job's number closes the dialog, and the
+// one job waits in the queue.
+TEST_F(SelectPrinterDialogTest, AJobQueuedBehindOthersIsSentOnce) {
   AddQueue({.name = "Off",
             .device = "ipp://127.0.0.1:" + std::to_string(UnusedPort()) + "/ipp/print"});
   ASSERT_TRUE(server.SetDefault("Off")) << server.Problem();
   IMSelectPrinterDialog* dialog = Open();
-  int fired = 0;
-  const uint32_t timer = root->AddTimer(100);
-  root->ConnectTimer(timer, [&fired](const IMEvent&) { return ++fired, 0L; });
-
   Click(dialog->printButton);
   EXPECT_EQ(dialog->GetState(), State::Printing);
-  // The server has the job; the printer does not take it.
-  ASSERT_TRUE(server.WaitForQueued("Off")) << server.ErrorLog();
-  Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
-  EXPECT_EQ(dialog->GetState(), State::Printing);
-  EXPECT_EQ(Status(dialog), u"");
-  EXPECT_GE(fired, 10);
-  Wait(1000);
-  ExpectNoAnswerThenClose(dialog);
-  tasks.Stop();
+  Answer();
+  EXPECT_FALSE(OnScreen(dialog));
+  Wait(IMSelectPrinterDialog::kAnswerBoundMs);
   const std::vector<testprint::JobRecord> jobs = server.Jobs("Off");
   ASSERT_THAT(jobs, SizeIs(1));
   EXPECT_LT(jobs[0].state, IPP_JSTATE_STOPPED);
+  EXPECT_EQ(root->GetLayers().at(0).size(), 1u);
 }
 
 TEST_F(SelectPrinterDialogTest, NoWorkbookOpensNoDialog) {
@@ -398,9 +389,8 @@ class HeadlessPrinterDialog : public PrinterDialogFixture {
     platform::InstallSpoolerBackend(nullptr);
   }
 
-  void AddPrinter(const std::u16string& name, bool prints = true) {
-    spooler->AddPrinter(
-        {.name = name, .paper = {}, .acceptsJobs = true, .output = {}, .prints = prints});
+  void AddPrinter(const std::u16string& name) {
+    spooler->AddPrinter({.name = name, .paper = {}, .acceptsJobs = true, .output = {}});
   }
 
   std::shared_ptr<platform::HeadlessSpooler> spooler =
@@ -509,32 +499,21 @@ TEST_F(HeadlessPrinterDialog, AnAnswerAfterTheDialogClosedIsDropped) {
   EXPECT_EQ(root->GetLayers().at(0).size(), 1u);
 }
 
-// A job sent to a printer that takes it and never prints, or to a server
-// that stops answering after the list came: the dialog waits no longer
-// than the bound, and the program's end does not wait for the spooler.
-TEST_F(HeadlessPrinterDialog, AJobThatDoesNotPrintSaysSoAfterTheBound) {
-  AddPrinter(u"Off", false);
+// A server that stops answering after the list came: the job's number
+// never comes, the dialog waits no longer than the bound, and the
+// program's end does not wait for the spooler.
+TEST_F(HeadlessPrinterDialog, AJobTheServerDoesNotTakeSaysSoAfterTheBound) {
   AddPrinter(u"Office");
-  for (const bool hold : {false, true}) {
-    SCOPED_TRACE(hold ? "server stops answering" : "printer never prints");
-    spooler->SetDefault(hold ? u"Office" : u"Off");
-    IMSelectPrinterDialog* dialog = Open();
-    if (hold) spooler->Hold();
-    Click(dialog->printButton);
-    EXPECT_EQ(dialog->GetState(), State::Printing);
-    if (!hold) {
-      ASSERT_TRUE(spooler->WaitForJobs(1));
-    }
-    Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
-    EXPECT_EQ(dialog->GetState(), State::Printing);
-    Wait(1000);
-    ExpectNoAnswerThenClose(dialog);
-  }
-  // The job on the printer that never prints is with the spooler.
-  const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
-  ASSERT_THAT(jobs, SizeIs(1));
-  EXPECT_EQ(jobs[0].printer, u"Off");
-  EXPECT_FALSE(jobs[0].printed);
+  spooler->SetDefault(u"Office");
+  IMSelectPrinterDialog* dialog = Open();
+  spooler->Hold();
+  Click(dialog->printButton);
+  EXPECT_EQ(dialog->GetState(), State::Printing);
+  Wait(IMSelectPrinterDialog::kAnswerBoundMs - 1000);
+  EXPECT_EQ(dialog->GetState(), State::Printing);
+  Wait(1000);
+  ExpectNoAnswerThenClose(dialog);
+  EXPECT_THAT(spooler->Jobs(), IsEmpty());
 }
 
 TEST(DefaultPrinterOfProfile, IsWhatStandsBeforeTheDriverAndThePort) {

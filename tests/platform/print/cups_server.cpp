@@ -301,15 +301,6 @@ int CupsServer::WaitForJob(const std::string& name, int id) const {
   return state;
 }
 
-bool CupsServer::WaitForQueued(const std::string& name) const {
-  const auto deadline = Clock::now() + kJobTimeout;
-  while (Jobs(name).empty()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return true;
-}
-
 std::string CupsServer::ErrorLog() const {
   return ReadText(folder_ / "log" / "cupsd.out") + ReadText(folder_ / "log" / "error_log");
 }

@@ -89,9 +89,6 @@ class CupsServer {
   // could not be found. The scheduler runs the job on its own processes, so
   // this is the one place the tests wait on real time, for at most 30 s.
   int WaitForJob(const std::string& name, int id) const;
-  // Waits until the queue holds a job, for at most as long as WaitForJob;
-  // whether it does. For jobs sent from another thread.
-  bool WaitForQueued(const std::string& name) const;
   // The scheduler's log, to show why something failed.
   std::string ErrorLog() const;
 

@@ -231,23 +231,4 @@ SpoolerBackend::Submission CupsSpooler::Submit(std::u16string_view printer,
   return {job, {}};
 }
 
-SpoolerBackend::JobProgress CupsSpooler::Progress(std::u16string_view printer, int jobId) {
-  const Connection connection;
-  if (!connection.Open()) return JobProgress::Waiting;
-  const std::string name = Utf16ToUtf8(printer);
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(connection.Get(), &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  JobProgress progress = JobProgress::Waiting;
-  for (int i = 0; i < count; ++i) {
-    if (jobs[i].id != jobId) continue;
-    if (jobs[i].state == IPP_JSTATE_COMPLETED) progress = JobProgress::Printed;
-    if (jobs[i].state == IPP_JSTATE_STOPPED || jobs[i].state == IPP_JSTATE_CANCELED ||
-        jobs[i].state == IPP_JSTATE_ABORTED) {
-      progress = JobProgress::Failed;
-    }
-  }
-  cupsFreeJobs(count, jobs);
-  return progress;
-}
-
 }  // namespace platform::print

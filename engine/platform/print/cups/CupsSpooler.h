@@ -21,7 +21,6 @@ class CupsSpooler final : public SpoolerBackend {
   std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
   Submission Submit(std::u16string_view printer, std::u16string_view title,
                     std::string_view pdf) override;
-  JobProgress Progress(std::u16string_view printer, int jobId) override;
 };
 
 }  // namespace platform::print

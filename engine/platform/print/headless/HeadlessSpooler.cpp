@@ -108,20 +108,9 @@ SpoolerBackend::Submission HeadlessSpooler::Submit(std::u16string_view printer,
   }
   const int id = static_cast<int>(jobs_.size()) + 1;
   jobs_.push_back(
-      Job{id, std::u16string(printer), std::u16string(title), std::string(pdf), p->prints});
+      Job{id, std::u16string(printer), std::u16string(title), std::string(pdf)});
   jobAdded_.notify_all();
   return {id, {}};
-}
-
-SpoolerBackend::JobProgress HeadlessSpooler::Progress(std::u16string_view printer, int jobId) {
-  std::unique_lock lock(mutex_);
-  if (!Answer(lock)) return JobProgress::Waiting;
-  for (const Job& job : jobs_) {
-    if (job.id == jobId && job.printer == printer) {
-      return job.printed ? JobProgress::Printed : JobProgress::Waiting;
-    }
-  }
-  return JobProgress::Failed;
 }
 
 }  // namespace platform

@@ -1,8 +1,7 @@
 #pragma once
 // A spooler for tests: the printers are the ones the test adds, and every
 // job they are sent is kept, its PDF in memory and, for a printer given an
-// output path, also written there. A printer can be told to take no jobs,
-// or to take them and never print them.
+// output path, also written there. A printer can be told to take no jobs.
 //
 // A held spooler is a print server that does not answer: every call waits
 // until the test releases it, or until the calling thread's spooler stop
@@ -27,16 +26,12 @@ class HeadlessSpooler final : public SpoolerBackend {
     PaperSetup paper;
     bool acceptsJobs = true;
     std::filesystem::path output;  // empty: the PDF is only kept in memory
-    // False: its jobs are taken and then wait for ever, as on a printer
-    // that is switched off.
-    bool prints = true;
   };
   struct Job {
     int id = 0;
     std::u16string printer;
     std::u16string title;
     std::string pdf;
-    bool printed = true;  // false on a printer that never prints
   };
 
   // Printers are listed in the order they were added; adding a name that
@@ -62,7 +57,6 @@ class HeadlessSpooler final : public SpoolerBackend {
   std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
   Submission Submit(std::u16string_view printer, std::u16string_view title,
                     std::string_view pdf) override;
-  JobProgress Progress(std::u16string_view printer, int jobId) override;
 
  private:
   Printer* Find(std::u16string_view name);
