@@ -70,7 +70,7 @@ void CursorMouse::PlaceAt(int32_t x, int32_t y) {
 }
 
 void CursorMouse::GlideBoth(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
-  IMWindow* window = GetMainWindow();
+  IMWindow* window = cursorPicture->GetWindow();
   if (!window) return;
   window->GlideTo(static_cast<float>(fromX), static_cast<float>(fromY), toX, toY, cursorPicture);
   window->GlideTo(static_cast<float>(fromX + mouseOffsetX), static_cast<float>(fromY + mouseOffsetY),

@@ -119,7 +119,7 @@ long App::ShowInstruction(IMDialogBase* screen) {
        }},
   }};
 
-  IMWindow* window = GetMainWindow();
+  IMWindow* window = screen->GetWindow();
   std::array<uint32_t, 9> timers{};
   for (size_t i = 0; i < steps.size(); ++i) {
     if (!window) break;
@@ -136,11 +136,11 @@ long App::ShowInstruction(IMDialogBase* screen) {
 
   // However the container goes, the speech stops, the end of the
   // instruction is handed over and no step is left to run.
-  screen->ConnectClosing([this, engine, speech, speechEnd, timers](const IMEvent&) mutable {
+  screen->ConnectClosing([this, screen, engine, speech, speechEnd, timers](const IMEvent&) mutable {
     if (engine) engine->Stop(speech);
     speechEnd.disconnect();
     FinishInstruction();
-    if (IMWindow* root = GetMainWindow()) {
+    if (IMWindow* root = screen->GetWindow()) {
       for (const uint32_t timer : timers) root->RemoveTimer(timer);
     }
     return 0L;

@@ -141,7 +141,7 @@ void IMSelectPrinterDialog::ShowStatus(const std::u16string& text) {
 
 void IMSelectPrinterDialog::StartBound() {
   StopBound();
-  IMWindow* root = GetMainWindow();
+  IMWindow* root = GetWindow();
   if (!root) return;
   boundTimer = root->AddTimer(kAnswerBoundMs);
   root->ConnectTimer(boundTimer,
@@ -150,7 +150,7 @@ void IMSelectPrinterDialog::StartBound() {
 
 void IMSelectPrinterDialog::StopBound() {
   if (boundTimer == 0) return;
-  if (IMWindow* root = GetMainWindow()) root->RemoveTimer(boundTimer);
+  if (IMWindow* root = GetWindow()) root->RemoveTimer(boundTimer);
   boundTimer = 0;
 }
 

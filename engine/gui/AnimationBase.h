@@ -63,7 +63,7 @@ class IMAnimationBase : public IMViewControl<V> {
     // The loop may sleep between passes: ask for one when step n + 1 is
     // due, the first counter reading at which n as worked out here reaches
     // it.
-    if (IMWindow* window = GetMainWindow()) {
+    if (IMWindow* window = this->GetWindow()) {
       const int64_t next = ((n + 1) * framePeriod * frequency + 59999) / 60000;
       window->RequestPassBy(startCounter + next);
     }
@@ -116,7 +116,7 @@ class IMAnimationBase : public IMViewControl<V> {
     playing = false;
     // Whoever looks for the end of the animation on the next pass finds
     // it there without waiting for input.
-    if (IMWindow* window = GetMainWindow()) {
+    if (IMWindow* window = this->GetWindow()) {
       window->RequestPassBy(platform::QueryPerformanceCounter());
     }
     EmitSignal(Finished, IMEvent(this, kEventGeneric));

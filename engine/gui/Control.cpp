@@ -1,10 +1,19 @@
 #include "engine/gui/Control.h"
 
 #include "engine/gui/DialogBase.h"
+#include "engine/gui/MainWindow.h"
 #include "engine/platform/window/Messages.h"
 
 IMControl::IMControl(IMDialogBase* parent, int32_t layer) : parent(parent) {
   if (parent) parent->AddChild(this, layer);
+}
+
+IMWindow* IMControl::GetWindow() const {
+  const IMControl* top = this;
+  while (top->parent) top = top->parent;
+  // The root's own destructor deletes the tree while it is still the
+  // window, so a control going with it still finds it (and its timers).
+  return dynamic_cast<IMWindow*>(const_cast<IMControl*>(top));
 }
 
 void IMControl::SetFocus(bool give) {

@@ -16,6 +16,7 @@
 #include "engine/platform/geometry/Rect.h"
 
 class IMDialogBase;
+class IMWindow;
 
 // Declares a signal and its connect operation.
 #define IM_DECLARE_SIGNAL(SignalType, Name)                                      \
@@ -35,6 +36,10 @@ class IMControl : public boost::signals2::trackable {
   IMControl& operator=(const IMControl&) = delete;
 
   IMDialogBase* GetParent() const { return parent; }
+  // The window at the top of this control's parent chain: what a control
+  // asks for timers, the last mouse position or an early pass. Null for a
+  // control outside any window's tree.
+  IMWindow* GetWindow() const;
 
   // Gives (true) or takes (false) the keyboard focus; nothing happens unless
   // the control can take the focus and `give` changes its state.

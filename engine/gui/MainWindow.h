@@ -136,7 +136,10 @@ class IMWindow : public IMDialogBase {
   std::function<void(const platform::MSG&)> messageDispatcher;
 };
 
-// The root while it exists, else null.
+// The root while it exists, else null. For code that has no control to
+// start from: the entry point, the message loop and the platform's
+// callbacks (window messages, sound notices). A control finds its window
+// through its parent chain (IMControl::GetWindow).
 IMWindow* GetMainWindow();
 
 // Opens the window (default position, a client area of rect's size or

@@ -49,7 +49,7 @@ IMScroll::IMScroll(IMDialogBase* parent, std::optional<RECT> rect)
   // The window's release and leave end a drag wherever the mouse is; the
   // window hears them before any piece does.
   thumb->ConnectMouseButton(boost::bind(&IMScroll::OnThumbMouse, this, _1));
-  if (IMWindow* root = GetMainWindow()) {
+  if (IMWindow* root = GetWindow()) {
     root->ConnectMouseLeft(boost::bind(&IMScroll::OnThumbMouse, this, _1));
     root->ConnectMouseButton(boost::bind(&IMScroll::OnThumbMouse, this, _1));
   }
@@ -167,7 +167,7 @@ long IMScroll::Step(const IMMouseEvent& e) {
 }
 
 void IMScroll::StartRepeat(const IMMouseEvent& e, uint32_t intervalMs) {
-  IMWindow* root = GetMainWindow();
+  IMWindow* root = GetWindow();
   if (!root) return;
   IMMouseEvent repeat = e;
   repeat.type = kEventGeneric;
@@ -179,13 +179,13 @@ void IMScroll::EndInteraction() {
   if (!activeConnection.connected() && repeatTimer == 0) return;
   activeConnection.disconnect();
   if (repeatTimer != 0) {
-    if (IMWindow* root = GetMainWindow()) root->RemoveTimer(repeatTimer);
+    if (IMWindow* root = GetWindow()) root->RemoveTimer(repeatTimer);
     repeatTimer = 0;
   }
 }
 
 long IMScroll::OnThumbMouse(const IMMouseEvent& e) {
-  IMWindow* root = GetMainWindow();
+  IMWindow* root = GetWindow();
   if (e.source == thumb && e.Is(WM_LBUTTONDOWN)) {
     const RECT r = GetRect();
     const bool trackHasLength = r.bottom - r.top > 2 * (r.right - r.left);

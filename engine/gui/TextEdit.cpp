@@ -44,21 +44,20 @@ IMTextEdit::IMTextEdit(IMDialogBase* parent) : IMStaticPictureBase<IMTextView>(p
   }
   ConnectInvalidated(boost::bind(&IMTextEdit::PlaceCaretSlot, this, boost::placeholders::_1));
 
-  timerWindow = GetMainWindow();
-  if (timerWindow) {
-    blinkTimer = timerWindow->AddTimer(kBlinkIntervalMs);
-    timerWindow->ConnectTimer(blinkTimer,
-                              boost::bind(&IMTextEdit::Blink, this, boost::placeholders::_1));
+  if (IMWindow* window = GetWindow()) {
+    blinkTimer = window->AddTimer(kBlinkIntervalMs);
+    window->ConnectTimer(blinkTimer,
+                         boost::bind(&IMTextEdit::Blink, this, boost::placeholders::_1));
   }
 }
 
 IMTextEdit::~IMTextEdit() { RemoveBlinkTimer(); }
 
 void IMTextEdit::RemoveBlinkTimer() {
-  // Only the window that made the timer knows its id; another window may
-  // have given the same number to a timer of its own.
-  if (blinkTimer != 0 && timerWindow && GetMainWindow() == timerWindow) {
-    timerWindow->RemoveTimer(blinkTimer);
+  // The parent chain leads to the window that made the timer, the only one
+  // that knows its id.
+  if (blinkTimer != 0) {
+    if (IMWindow* window = GetWindow()) window->RemoveTimer(blinkTimer);
   }
   blinkTimer = 0;
 }

@@ -106,7 +106,6 @@ class IMTextEdit : public IMStaticPictureBase<IMTextView> {
   char16_t heldHighSurrogate = 0;  // a first half typed, waiting for its second
   uint32_t blinkTimer = 0;
   IMStaticPictureBase<IMTextureView>* caret = nullptr;
-  IMWindow* timerWindow = nullptr;  // the window that holds blinkTimer
 
   static std::optional<int32_t> desiredColumn;
 };
