@@ -62,8 +62,6 @@ void IMAppShell::TearDown() {
   if (statisticsUnsaved || !unwrittenWorkbooks.empty()) SaveStatistics();
   workbook.reset();
   unwrittenWorkbooks.clear();
-  // The credits went with the tree.
-  creditsOpen = false;
 }
 
 // --- The sequence of screens ---------------------------------------------------
@@ -242,27 +240,22 @@ long IMAppShell::OnCreditsKey(const IMKeyboardEvent& e) {
   const uint32_t key = e.wParam & 0xFFu;
   const bool letterI = key == 0x49u || key == 0x69u || key == 0xD8u || key == 0xF8u;
   const bool ctrl = (platform::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-  if (!letterI || !ctrl || creditsOpen) return 0;
-  creditsOpen = true;
-  const shell::CreditsParts credits = shell::BuildCredits(window);
-  IMDialogBase* screen = credits.screen;
+  if (!letterI || !ctrl || credits.Live()) return 0;
+  const shell::CreditsParts parts = shell::BuildCredits(window);
+  credits = parts.screen;
   // The pointer shows on the credits even where the screen below hides it.
-  shell::ShowPointerWhileOpen(screen, 2);
-  credits.exit->ConnectClicked(boost::bind(&IMControl::Close, screen));
-  screen->ConnectClosing([](const IMEvent&) {
-    creditsOpen = false;
-    return 0L;
-  });
+  shell::ShowPointerWhileOpen(parts.screen, 2);
+  parts.exit->ConnectClicked(boost::bind(&IMControl::Close, parts.screen));
   return 0;
 }
 
 long IMAppShell::ShowExitPrompt() {
-  if (exitPrompt) return 0;
+  if (exitPrompt.Live()) return 0;
   const shell::ExitPromptParts prompt = shell::BuildExitPrompt(window);
   exitPrompt = prompt.prompt;
   // Over the game too, whose brush stands for the pointer there; Cancel
   // gives the game its hidden pointer back.
-  shell::ShowPointerWhileOpen(exitPrompt);
+  shell::ShowPointerWhileOpen(prompt.prompt);
   prompt.retry->ConnectClicked(boost::bind(&IMAppShell::Restart, this));
   prompt.close->ConnectClicked(boost::bind(&IMControl::Close, window));
   prompt.cancel->ConnectClicked(boost::bind(&IMAppShell::CloseExitPrompt, this));
@@ -270,10 +263,10 @@ long IMAppShell::ShowExitPrompt() {
 }
 
 long IMAppShell::CloseExitPrompt() {
-  if (!exitPrompt) return 0;
-  exitPrompt->Hide();
-  exitPrompt->Close();
-  exitPrompt = nullptr;
+  IMDialogBase* prompt = exitPrompt.Live();
+  if (!prompt) return 0;
+  prompt->Hide();
+  prompt->Close();
   return 0;
 }
 

@@ -153,7 +153,7 @@ class IMAppShell {
   const std::u16string& PupilName() const { return pupilName; }
   const std::u16string& ExerciseDescription() const { return exerciseDescription; }
   // The open exit prompt, or null.
-  IMDialogBase* ExitPrompt() const { return exitPrompt; }
+  IMDialogBase* ExitPrompt() const { return exitPrompt.Live(); }
   // The screen opened last while it is still open, else null.
   IMDialogBase* CurrentScreen() const { return currentScreen.Live(); }
   // Where the printer dialog's calls to the print server run.
@@ -200,7 +200,11 @@ class IMAppShell {
   void TakeKeysWhileOpen(IMDialogBase* overlay);
 
   ScreenBuilder optionsBuilder;        // an options screen; none in this program
-  IMDialogBase* exitPrompt = nullptr;  // the open exit prompt
+  // The overlays the shell opens, each held only while it is open: a
+  // prompt or credits screen closed by any route (its own buttons, a
+  // restart, the window's close cascade) is forgotten with it.
+  shell::ControlRef<IMDialogBase> exitPrompt;
+  shell::ControlRef<IMDialogBase> credits;
   // The control that had the keyboard when an overlay took it.
   shell::ControlRef<IMControl> keysBelowOverlay;
   IMWindow* window = nullptr;          // the root of the control tree
@@ -240,7 +244,6 @@ class IMAppShell {
   std::u16string exerciseNumber;
   std::u16string pupilName;
 
-  static inline bool creditsOpen = false;
   boost::signals2::connection saveOnClose;
   // Rows added since the workbook was last written.
   bool statisticsUnsaved = false;
