@@ -1,3 +1,15 @@
+// IMDialogBase, the container: its children by layer, the deferred
+// additions and removals, and the passing of input, updates and drawing
+// down the tree.
+//
+// Sections:
+//   Children      DeleteChildren, AddChild, RemoveChild, FlushRemovals, GetLayer
+//   Changes       SetDirty, IsDirty, AddChangedAreas
+//   Input         TopmostChildAt, UpdateHover, OnMouseMove, OnMouseButton,
+//                 OnMouseLeave, OnKeyboard (and where a press moves the focus)
+//   The pass      Update (additions take effect, children update), Draw
+//   Focus         OnClose, OnKillFocus, TrackFocus
+
 #include "engine/gui/DialogBase.h"
 
 #include <algorithm>

@@ -27,6 +27,13 @@
 // the decoder shows is what the encoder meant. Without the filter, block
 // edges show in soft gradients that change from frame to frame (glows,
 // turning rays), so only cartoons without those should go without it.
+//
+// Sections:
+//   The frames                        reading the PNGs, RGB to 4:2:0
+//   The encoder's quantisation tables read back from a default setup header
+//   Encoding                          the encoder, its headers and pages
+//   The check                         the stream decoded again and compared
+//   main                              the options
 
 #include <ogg/ogg.h>
 #include <png.h>
