@@ -224,6 +224,10 @@ std::vector<EarlierRun> EarlierRuns(xercesc::DOMDocument& document) {
       }
       run.clear();
     };
+    // A sheet whose name another one before it takes (they differ in
+    // letter case only) is no pupil's the program would write: it stays
+    // as it is.
+    if (FindPupilWorksheet(document, sheets.names[sheet]) != sheets.elements[sheet]) continue;
     for (RunRecord::Row& row : RowsBelow(sheets.elements[sheet])) {
       const bool startsRun = !row.empty() && row.front().second == kStartTimeCaption;
       if (startsRun) finish();

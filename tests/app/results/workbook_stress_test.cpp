@@ -86,6 +86,7 @@ struct Shared {
   std::atomic<int> stopReader;
   std::atomic<int> reads;        // times the reader found a file and parsed it
   std::atomic<int> badReads;     // ... and it was not a workbook
+  std::atomic<int> readErrors;   // ... or could not read it (a share renamed it away meanwhile)
   std::atomic<int> failedSaves;  // saves that returned false (tried again)
 };
 
@@ -151,11 +152,15 @@ bool CanSwitchAccounts() {
   const XercesSession xerces;
   while (shared.stopReader == 0) {
     const FileContents file = ReadWholeFile(workbook);
-    if (file.status != FileContents::Status::kMissing) {
+    if (file.status == FileContents::Status::kFailed) {
+      // Over sshfs a file renamed over while it is read reads as gone: a
+      // read error, which says nothing of what the file holds.
+      ++shared.readErrors;
+    } else if (file.status != FileContents::Status::kMissing) {
       ++shared.reads;
       const ParsedWorkbook parsed = file.status == FileContents::Status::kRead
                                         ? ParseWorkbook(file.bytes, u"workbook")
-                                        : ParsedWorkbook{nullptr, u"not read"};
+                                        : ParsedWorkbook{nullptr, u"not a file"};
       // A view may miss a run another machine added a moment before (the
       // next save puts it back), but it is always whole.
       if (parsed.document == nullptr) ++shared.badReads;
@@ -217,17 +222,22 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOnce) {
   const auto started = std::chrono::steady_clock::now();
-  const bool asPupilsAccounts = CanSwitchAccounts();
+  // On a share the files belong to the server's account, whoever writes
+  // them: there every program runs under this one, and owners and modes
+  // are the server's affair.
+  const char* sharedFolder = std::getenv("PESTREL_STRESS_FOLDER");
+  const bool onShare = sharedFolder != nullptr && *sharedFolder != '\0';
+  const bool asPupilsAccounts = !onShare && CanSwitchAccounts();
   if (!asPupilsAccounts) {
-    std::printf("[   NOTE   ] accounts cannot be changed: all programs run under this one\n");
+    std::printf("[   NOTE   ] %s: all programs run under this account\n",
+                onShare ? "on a share" : "accounts cannot be changed");
   }
   const TemporaryFolder temporary;
   // Like the machine-wide folder: the class's group, writable by it, and
   // new files take the folder's group.
   ::chmod(temporary.path().c_str(), 0755);
-  const char* shared_folder = std::getenv("PESTREL_STRESS_FOLDER");
-  const fs::path folder = shared_folder != nullptr ? fs::path(shared_folder) / "vanto"
-                                                   : temporary.path() / "vanto";
+  const fs::path folder =
+      onShare ? fs::path(sharedFolder) / "vanto" : temporary.path() / "vanto";
   const fs::path acks = temporary.path() / "acks";
   fs::create_directories(folder);
   fs::create_directory(acks);
@@ -405,6 +415,7 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
     if (!entry.path().filename().native().starts_with(".")) modes.emplace_back(entry.path(), 0644);
   }
   for (const auto& [file, mode] : modes) {
+    if (onShare) break;
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode) << file;
@@ -437,9 +448,10 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
 
   std::printf(
       "[   NOTE   ] %d runs acknowledged by %d programs, 2 of them killed (%ld half-written "
-      "file%s left by the kill in a save), %d saves tried again, %d reads by the reader, %.1f s\n",
+      "file%s left by the kill in a save), %d saves tried again, %d reads by the reader (%d read "
+      "errors), %.1f s\n",
       acknowledged, kWriters, temporariesOfTheKill, temporariesOfTheKill == 1 ? "" : "s",
-      shared->failedSaves.load(), shared->reads.load(), seconds);
+      shared->failedSaves.load(), shared->reads.load(), shared->readErrors.load(), seconds);
   ::munmap(shared, sizeof(Shared));
 }
 
