@@ -126,7 +126,7 @@ bool StatisticsWorkbook::Save(std::u16string_view path) {
     }
   }
   saveProblem_.clear();
-  results::ViewUpdate view = results::UpdateWorkbookView(path_, records, Exercise());
+  results::ViewUpdate view = results::UpdateWorkbookView(path_, records, Exercise(), true);
   for (const std::u16string& note : view.notes) Report(note);
   if (view.document != nullptr) Adopt(std::move(view.document));
   return true;

@@ -95,6 +95,7 @@ struct ReplacePolicy {
   mode_t keptModeBits;  // what the new file keeps of an existing target's mode
   mode_t newFileMode;   // of a file that replaces nothing; 0: as the umask leaves it
   bool asTheFilesOwner;  // only what may be written in place is replaced
+  bool flushed = true;   // on the disk before it takes the target's name
 };
 
 // Save As to a path the user chose.
@@ -176,13 +177,13 @@ std::optional<FileFailure> Replace(const fs::path& target, std::string_view byte
     ::fchmod(fd.get(), policy.newFileMode);
   }
   if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporary.path());
-  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
+  if (policy.flushed && ::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
   if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
   if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
     return FailureFromErrno("replace", destination);
   }
   temporary.Keep();
-  SyncFolder(destination.parent_path());
+  if (policy.flushed) SyncFolder(destination.parent_path());
   return std::nullopt;
 }
 
@@ -261,8 +262,10 @@ std::optional<FileFailure> ReplaceFileContents(const fs::path& target, std::stri
 }
 
 std::optional<FileFailure> ReplaceSharedFileContents(const fs::path& target,
-                                                     std::string_view bytes) {
-  return Replace(target, bytes, kSharedFile);
+                                                     std::string_view bytes, bool flushed) {
+  ReplacePolicy policy = kSharedFile;
+  policy.flushed = flushed;
+  return Replace(target, bytes, policy);
 }
 
 void RemoveStaleTemporaries(const fs::path& file, std::chrono::seconds age) {

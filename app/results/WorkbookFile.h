@@ -81,8 +81,12 @@ std::optional<FileFailure> ReplaceFileContents(const std::filesystem::path& targ
 //  - the new file is readable by all and writable by the owner and the
 //    group whatever the umask, whoever owned the file it replaces (a copy
 //    restored as root's 0644 is replaced like any other).
+//  - with `flushed` false the bytes are not flushed to the disk first: for
+//    a file that only shows what other files hold (the class's workbook
+//    view and its index), which a crash may leave empty or old, and the
+//    next save builds again.
 std::optional<FileFailure> ReplaceSharedFileContents(const std::filesystem::path& target,
-                                                     std::string_view bytes);
+                                                     std::string_view bytes, bool flushed = true);
 
 // Removes the temporary files that saves of `file` by this account left
 // behind when they were killed: regular files named

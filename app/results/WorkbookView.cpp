@@ -126,6 +126,16 @@ Texts CellTexts(const RunRecord::Row& row) {
   return texts;
 }
 
+// A record's rows with cells as a workbook shows their texts (through the
+// code page), to be compared with a workbook's.
+std::vector<Texts> ShownTexts(const std::vector<RunRecord::Row>& rows) {
+  std::vector<Texts> shown = RowTexts(rows);
+  for (Texts& row : shown) {
+    for (std::u16string& text : row) text = ForWorkbook(text);
+  }
+  return shown;
+}
+
 // Takes the rows of `records` out of `table`: for each record, the first
 // place where its rows with cells stand one after the other (empty rows
 // between them aside), with the empty row that ends it when there is one.
@@ -152,7 +162,7 @@ void RemoveRecordedRows(xercesc::DOMElement* table, const std::vector<const Name
     if (!rows[at].texts.empty()) startsOf[rows[at].texts].push_back(at);
   }
   for (const NamedRecord* named : records) {
-    const std::vector<Texts> wanted = RowTexts(named->record.rows);
+    const std::vector<Texts> wanted = ShownTexts(named->record.rows);
     if (wanted.empty()) continue;
     const bool endsEmpty = !named->record.rows.empty() && named->record.rows.back().empty();
     for (const std::size_t start : startsOf[wanted.front()]) {
@@ -252,7 +262,7 @@ bool ImportEarlierRuns(xercesc::DOMDocument& earlier, const fs::path& folder,
   using Key = std::pair<const xercesc::DOMElement*, std::vector<Texts>>;
   std::map<Key, int> recorded;
   for (const auto& [sheet, named] : RecordsBySheet(earlier, records)) {
-    for (const NamedRecord* record : named) ++recorded[Key{sheet, RowTexts(record->record.rows)}];
+    for (const NamedRecord* record : named) ++recorded[Key{sheet, ShownTexts(record->record.rows)}];
   }
   if (std::optional<FileFailure> prepared = PrepareRecordsFolder(folder)) {
     failure = std::move(prepared);
@@ -289,11 +299,215 @@ bool ImportEarlierRuns(xercesc::DOMDocument& earlier, const fs::path& folder,
   return true;
 }
 
+// --- Appending to a view as text ---------------------------------------------------
+
+// Where the program appends in a view's bytes: each root worksheet's name
+// and the start of its table's end tag, and the start of the root's end
+// tag. A year of a class's runs is megabytes of XML, and reading it into
+// a tree and writing it out again for each run costs far more than the
+// run's few rows: a view the index vouches for (its bytes are the ones
+// written last) is appended to in place instead, and the result is the
+// file the tree would have given.
+struct ViewLayout {
+  struct Sheet {
+    std::u16string name;
+    std::size_t tableEnd = std::string_view::npos;  // npos: no table to append to as text
+  };
+  std::vector<Sheet> sheets;
+  std::size_t rootEnd = std::string_view::npos;
+};
+
+// The value of `attribute` in a start tag's text, or nothing when it is
+// missing or holds a reference (which the text path does not resolve).
+std::optional<std::string_view> AttributeIn(std::string_view tag, std::string_view attribute) {
+  const std::string key = " " + std::string(attribute) + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::size_t start = at + key.size();
+  const std::size_t end = tag.find('"', start);
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view value = tag.substr(start, end - start);
+  if (value.find('&') != std::string_view::npos) return std::nullopt;
+  return value;
+}
+
+std::optional<ViewLayout> ScanView(std::string_view bytes) {
+  ViewLayout layout;
+  std::vector<std::string_view> open;  // the elements the scan is inside
+  bool tableSeen = false;               // in the current worksheet
+  std::size_t at = 0;
+  while ((at = bytes.find('<', at)) != std::string_view::npos) {
+    const std::string_view rest = bytes.substr(at);
+    const auto past = [&](std::string_view end) {
+      const std::size_t found = bytes.find(end, at);
+      return found == std::string_view::npos ? bytes.size() : found + end.size();
+    };
+    if (rest.starts_with("<!--")) {
+      at = past("-->");
+    } else if (rest.starts_with("<?")) {
+      at = past("?>");
+    } else if (rest.starts_with("<!")) {
+      return std::nullopt;  // CDATA or a declaration: the tree's affair
+    } else if (rest.starts_with("</")) {
+      const std::size_t end = bytes.find('>', at);
+      if (end == std::string_view::npos || open.empty()) return std::nullopt;
+      const std::string_view name = bytes.substr(at + 2, end - at - 2);
+      if (name != open.back()) return std::nullopt;
+      if (name == "Table" && open.size() == 3 && open[1] == "Worksheet" &&
+          !layout.sheets.empty() && layout.sheets.back().tableEnd == std::string_view::npos &&
+          !tableSeen) {
+        layout.sheets.back().tableEnd = at;
+        tableSeen = true;
+      }
+      if (name == "Workbook" && open.size() == 1) layout.rootEnd = at;
+      open.pop_back();
+      at = end + 1;
+    } else {
+      std::size_t end = at + 1;
+      for (char quote = 0; end < bytes.size(); ++end) {
+        const char c = bytes[end];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (end >= bytes.size()) return std::nullopt;
+      const std::string_view tag = bytes.substr(at, end - at);
+      const bool empty = tag.ends_with('/');
+      const std::size_t nameEnd = tag.find_first_of(" \t\r\n/", 1);
+      const std::string_view name = tag.substr(1, nameEnd == std::string_view::npos ? tag.size() - 1 : nameEnd - 1);
+      if (name == "Worksheet" && open.size() == 1) {
+        const std::optional<std::string_view> sheetName = AttributeIn(tag, "ss:Name");
+        // A name the text path cannot read makes the whole view the tree's.
+        if (!sheetName) return std::nullopt;
+        layout.sheets.push_back({platform::Utf8ToUtf16(*sheetName)});
+        tableSeen = false;
+      }
+      if (name == "Table" && open.size() == 2 && open[1] == "Worksheet") {
+        // Counts a spreadsheet program wrote must grow with the rows: the
+        // tree mends them.
+        if (empty || tag.find("ss:Expanded") != std::string_view::npos) tableSeen = true;
+      } else if (name == "Table" && open.size() > 2 && open[1] == "Worksheet") {
+        tableSeen = true;  // a table deeper down is the one the tree finds first
+      }
+      if (!empty) open.push_back(name);
+      at = end + 1;
+    }
+  }
+  if (!open.empty() || layout.rootEnd == std::string_view::npos) return std::nullopt;
+  return layout;
+}
+
+// Text as the writer escapes it; nothing when an attribute's value holds a
+// character whose escape the text path does not make the writer's way.
+std::optional<std::string> Escaped(std::u16string_view text, bool attribute) {
+  std::string out;
+  for (const char c : platform::Utf16ToUtf8(ForWorkbook(text))) {
+    switch (c) {
+      case '&':
+      case '<':
+      case '>':
+      case '"':
+        if (attribute) return std::nullopt;
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "\"";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> RowsAsText(const std::vector<RunRecord::Row>& rows) {
+  std::string out;
+  for (const RunRecord::Row& row : rows) {
+    if (row.empty()) {
+      out += "<Row/>";
+      continue;
+    }
+    out += "<Row>";
+    for (const auto& [type, text] : row) {
+      const std::optional<std::string> typeText = Escaped(type, true);
+      const std::optional<std::string> value = Escaped(text, false);
+      if (!typeText || !value) return std::nullopt;
+      out += "<Cell><Data ss:Type=\"" + *typeText + "\">" + *value + "</Data></Cell>";
+    }
+    out += "</Row>";
+  }
+  return out;
+}
+
+// The view with `records` appended, as the tree would write it; nothing
+// when the view is one the text path leaves to the tree.
+std::optional<std::string> AppendAsText(std::string_view bytes, const std::vector<NamedRecord>& records) {
+  const std::optional<ViewLayout> layout = ScanView(bytes);
+  if (!layout) return std::nullopt;
+  std::vector<std::u16string> names;
+  for (const ViewLayout::Sheet& sheet : layout->sheets) names.push_back(sheet.name);
+  std::map<std::size_t, std::string> inserted;  // at an offset of `bytes`
+  std::vector<std::string> newSheets;           // sheets names.size() - newSheets.size() ...
+  for (const NamedRecord& named : records) {
+    const std::optional<std::string> rows = RowsAsText(named.record.rows);
+    if (!rows) return std::nullopt;
+    const std::optional<std::size_t> index = FindPupilSheet(ForWorkbook(named.record.pupil), names);
+    if (index && *index < layout->sheets.size()) {
+      const std::size_t tableEnd = layout->sheets[*index].tableEnd;
+      if (tableEnd == std::string_view::npos) return std::nullopt;
+      inserted[tableEnd] += *rows;
+    } else if (index) {
+      newSheets[*index - layout->sheets.size()] += *rows;
+    } else {
+      const std::u16string name = SheetNameFor(ForWorkbook(named.record.pupil), names);
+      const std::optional<std::string> nameText = Escaped(name, true);
+      if (!nameText) return std::nullopt;
+      names.push_back(name);
+      newSheets.push_back("<Worksheet ss:Name=\"" + *nameText +
+                          "\"><Table><Column ss:AutoFitWidth=\"0\" ss:Index=\"1\" ss:Width=\"240\"/>"
+                          "<Column ss:AutoFitWidth=\"0\" ss:Index=\"2\" ss:Width=\"96\"/>" +
+                          *rows);
+    }
+  }
+  for (std::string& sheet : newSheets) inserted[layout->rootEnd] += sheet + "</Table></Worksheet>";
+  std::string out;
+  out.reserve(bytes.size() + 4096);
+  std::size_t from = 0;
+  for (const auto& [offset, text] : inserted) {
+    out.append(bytes.substr(from, offset - from));
+    out += text;
+    from = offset;
+  }
+  out.append(bytes.substr(from));
+  return out;
+}
+
 // --- The update itself ------------------------------------------------------------
 
 std::u16string Text(const fs::path& path) { return platform::Utf8ToUtf16(path.native()); }
 
-// Writes `document` over the view and the index naming `names` beside it.
+// Writes `bytes` over the view and the index naming `names` beside it.
+std::optional<FileFailure> WriteViewBytes(const fs::path& workbook, const std::string& bytes,
+                                          std::vector<std::string> names) {
+  // Saves killed on this account long ago left these; no save takes a minute.
+  RemoveStaleTemporaries(workbook, std::chrono::seconds(600));
+  // A view only shows what the records hold: one a crash left empty or
+  // old does not match its index and is built again.
+  if (std::optional<FileFailure> failed =
+          ReplaceSharedFileContents(workbook, bytes, /*flushed=*/false)) {
+    return failed;
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  // The index is only a shortcut: without it the next save builds the view
+  // again from every record.
+  ReplaceSharedFileContents(ViewIndexPath(workbook),
+                            FormatIndex(ViewIndex{StableHash(bytes), std::move(names)}),
+                            /*flushed=*/false);
+  return std::nullopt;
+}
+
 std::optional<FileFailure> WriteView(const fs::path& workbook, xercesc::DOMDocument* document,
                                      std::vector<std::string> names) {
   std::string bytes;
@@ -301,16 +515,7 @@ std::optional<FileFailure> WriteView(const fs::path& workbook, xercesc::DOMDocum
     return FileFailure{"write the document as XML to", workbook,
                        std::make_error_code(std::errc::invalid_argument)};
   }
-  // Saves killed on this account long ago left these; no save takes a minute.
-  RemoveStaleTemporaries(workbook, std::chrono::seconds(600));
-  if (std::optional<FileFailure> failed = ReplaceSharedFileContents(workbook, bytes)) return failed;
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  // The index is only a shortcut: without it the next save builds the view
-  // again from every record.
-  ReplaceSharedFileContents(ViewIndexPath(workbook),
-                            FormatIndex(ViewIndex{StableHash(bytes), std::move(names)}));
-  return std::nullopt;
+  return WriteViewBytes(workbook, bytes, std::move(names));
 }
 
 }  // namespace
@@ -320,7 +525,7 @@ fs::path ViewIndexPath(const fs::path& workbook) {
 }
 
 ViewUpdate UpdateWorkbookView(const fs::path& workbook, const fs::path& records,
-                              std::u16string_view exercise) {
+                              std::u16string_view exercise, bool wantDocument) {
   ViewUpdate update;
   const FileContents file = ReadWholeFile(workbook, kMaxWorkbookBytes);
   XercesPtr<xercesc::DOMDocument> document;
@@ -339,13 +544,14 @@ ViewUpdate UpdateWorkbookView(const fs::path& workbook, const fs::path& records,
     case FileContents::Status::kTooLarge:
       damage = u"larger than any workbook";
       break;
-    case FileContents::Status::kRead: {
-      ParsedWorkbook parsed = ParseWorkbook(file.bytes, Text(workbook).c_str());
-      document = std::move(parsed.document);
-      if (document == nullptr) damage = std::move(parsed.problem);
+    case FileContents::Status::kRead:
       break;
-    }
   }
+  const auto parse = [&] {
+    ParsedWorkbook parsed = ParseWorkbook(file.bytes, Text(workbook).c_str());
+    if (parsed.document == nullptr) damage = std::move(parsed.problem);
+    return std::move(parsed.document);
+  };
 
   bool indexExists = false;
   const std::optional<ViewIndex> index = ReadIndex(ViewIndexPath(workbook), indexExists);
@@ -359,21 +565,43 @@ ViewUpdate UpdateWorkbookView(const fs::path& workbook, const fs::path& records,
 
   std::vector<std::string> settled;
   std::vector<NamedRecord> found;
-  if (document != nullptr && index && index->hash == StableHash(file.bytes)) {
+  const bool vouched = file.status == FileContents::Status::kRead && index &&
+                       index->hash == StableHash(file.bytes);
+  if (vouched) {
     std::vector<std::string> missing;
     std::set_difference(names.begin(), names.end(), index->names.begin(), index->names.end(),
                         std::back_inserter(missing));
     if (missing.empty()) {
       update.outcome = Outcome::kUpToDate;
-      update.document = std::move(document);
+      if (wantDocument) update.document = parse();
       return update;
     }
     ReadRecords(records, missing, exercise, found, settled, update.notes);
     std::sort(found.begin(), found.end(), ShowsBefore);
-    for (const NamedRecord& named : found) AppendRecord(*document, named.record);
     settled.insert(settled.end(), index->names.begin(), index->names.end());
     update.outcome = Outcome::kUpdated;
+    if (std::optional<std::string> appended = AppendAsText(file.bytes, found)) {
+      if (std::optional<FileFailure> failed = WriteViewBytes(workbook, *appended, std::move(settled))) {
+        update.outcome = failed->error == NotAFileError() ? Outcome::kSkipped : Outcome::kFailed;
+        update.notes.push_back(failed->Describe());
+        update.failure = std::move(failed);
+        return update;
+      }
+      if (wantDocument) {
+        update.document = ParseWorkbook(*appended, Text(workbook).c_str()).document;
+      }
+      return update;
+    }
+    document = parse();
+  }
+  if (document != nullptr && vouched) {
+    for (const NamedRecord& named : found) AppendRecord(*document, named.record);
   } else {
+    settled.clear();
+    found.clear();
+    if (file.status == FileContents::Status::kRead && document == nullptr && damage.empty()) {
+      document = parse();
+    }
     ReadRecords(records, names, exercise, found, settled, update.notes);
     // No workbook and nothing to show in one: none is made.
     if (file.status == FileContents::Status::kMissing && found.empty()) {

@@ -41,7 +41,8 @@ struct ViewUpdate {
     kSkipped,   // left as it is: a read error, or no file in its place
     kFailed,    // could not be written (or the records not listed)
   } outcome = Outcome::kFailed;
-  // The view as it is now in the file, for kUpToDate, kUpdated, kRebuilt.
+  // The view as it is now in the file, for kUpToDate, kUpdated, kRebuilt,
+  // when asked for.
   XercesPtr<xercesc::DOMDocument> document;
   // One line each: records skipped and why, a file set aside, why the view
   // was left or could not be written.
@@ -58,8 +59,11 @@ struct ViewUpdate {
 // that is not a workbook (or is larger or deeper than any) is damaged: when
 // no index shows it to be a view, it is kept under
 // "<file>.unreadable-<time>" before the view takes its place.
+// The document of the view comes back only when `wantDocument` asks for it:
+// a view that needs appending to only is appended to as text.
 ViewUpdate UpdateWorkbookView(const std::filesystem::path& workbook,
-                              const std::filesystem::path& records, std::u16string_view exercise);
+                              const std::filesystem::path& records, std::u16string_view exercise,
+                              bool wantDocument = false);
 
 // The index's path beside `workbook`.
 std::filesystem::path ViewIndexPath(const std::filesystem::path& workbook);

@@ -265,6 +265,15 @@ TEST_F(ClassFolderTest, AnUpdatedViewIsTheViewBuiltAgain) {
     RecordRun(*session, run % 2 ? u"Аня" : u"Борис", run);
     clock_.Advance(60'000);
   }
+  // A new pupil's sheet, text the writer escapes, and a name it must
+  // escape in an attribute.
+  for (const char16_t* pupil : {u"Вера", u"Гоша & <Ко>", u"Вера"}) {
+    session->Open(pupil);
+    session->AddRow(u"заметка", u"x & <y> \"z\" 'w'", kStringType);
+    session->AddEmptyRow();
+    session->Record();
+    session->WaitForDelivery();
+  }
   session->WaitForDelivery();
   const std::string updated = ReadFile(Workbook());
   fs::remove(ViewIndexPath(Workbook()));
