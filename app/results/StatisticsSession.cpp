@@ -82,6 +82,17 @@ void StatisticsSession::Delivery::Round() {
     recordingsAtStart = recordings;
     fromMemory = inMemory;
   }
+  std::vector<std::string> waiting;
+  if (!outbox.empty()) {
+    std::optional<FileFailure> unlisted;
+    waiting = ListRecordNames(outbox, unlisted);
+  }
+  // Nothing to deliver: the class's folder is not even looked at.
+  if (waiting.empty() && fromMemory.empty()) {
+    const std::lock_guard lock(mutex);
+    tried = recordingsAtStart;
+    return;
+  }
   std::vector<std::u16string> notes;
   std::set<std::string> nowDelivered;
   std::string stickyNote;
@@ -97,9 +108,8 @@ void StatisticsSession::Delivery::Round() {
     nowDelivered.insert(name);
     return true;
   };
-  if (!failure && !outbox.empty()) {
-    std::optional<FileFailure> unlisted;
-    for (const std::string& name : ListRecordNames(outbox, unlisted)) {
+  if (!failure) {
+    for (const std::string& name : waiting) {
       ReadRecordResult read = ReadRecord(outbox / name);
       if (!read.record) {
         notes.push_back(platform::Utf8ToUtf16((outbox / name).native() + " skipped: " + read.skipped));

@@ -207,8 +207,14 @@ FileContents ReadWholeFile(const fs::path& path, std::uintmax_t maxBytes) {
     contents.bytes.shrink_to_fit();
     return std::move(contents);
   };
-  // O_NONBLOCK keeps a pipe or a device at the path from stalling the open;
-  // such things are not read at all.
+  // A pipe, a device, a folder or a link is not even opened: opening some
+  // devices does something. O_NONBLOCK keeps one put in the file's place
+  // between the look and the open from stalling it.
+  struct stat seen {};
+  if (::lstat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+    contents.status = FileContents::Status::kNotAFile;
+    return contents;
+  }
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!fd.valid()) {
     const int error = errno;
