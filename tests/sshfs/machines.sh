@@ -13,7 +13,6 @@
 # one line where any of them is missing.
 set -euo pipefail
 build=$(realpath "${1:?usage: machines.sh BUILD_DIR}")
-here=$(dirname "$(realpath "$0")")
 
 skip() { echo "sshfs machines: skipped: $*"; exit 0; }
 fail() { echo "sshfs machines: FAILED: $*" >&2; exit 1; }
