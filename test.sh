@@ -23,11 +23,11 @@ tsan=build/test-tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE_THREAD=ON \
   -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF -DPESTREL_WERROR=ON >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target audio_device_tests sound_tests print_tests \
-  results_dialog_tests
+  results_dialog_tests results_records_tests
 suites='SoundDeviceCreation|SoundDeviceTest|SoundMixing|SoundSdlOutput|SoundStreams|SoundNames|SoundIds'
 suites+='|SoundWithoutDevice|SoundExclusiveOrFormatRefused/SoundStartUpFallback'
 suites+='|SpoolerTasksTest|CupsSpoolerOnAServerThatNeverAnswers|HeadlessPrinterDialog'
-suites+='|SelectPrinterDialogTest'
+suites+='|SelectPrinterDialogTest|StatisticsSessionTest'
 ctest --test-dir "$tsan" --output-on-failure -j "$(nproc)" -R "^($suites)\\."
 
 build=build/test
@@ -35,6 +35,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE=ON \
   -DPESTREL_TESTS=ON -DPESTREL_BENCH=OFF -DPESTREL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# Machines whose file locks do not meet: one statistics folder served over
+# ssh on the loopback and mounted with sshfs in three mount namespaces, many
+# programs recording runs at once on each (skipped with one line where FUSE,
+# sshd or mount namespaces are missing).
+timeout --kill-after=10 600 bash tests/sshfs/machines.sh "$build"
 
 # The real program on a private X server: installed where a desktop finds
 # it, then one run scripted with xdotool from the start screen to Close.

@@ -12,6 +12,8 @@
 
 #include <boost/bind/bind.hpp>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/Credits.h"
@@ -32,6 +34,7 @@
 #include "app/results/StatisticsLocation.h"
 #include "app/results/WorkbookPrint.h"
 #include "engine/platform/clock/CurrentClock.h"
+#include "engine/platform/text/Utf.h"
 #include "engine/platform/window/VirtualKeys.h"
 #include "engine/platform/window/Window.h"
 
@@ -48,6 +51,8 @@ void IMAppShell::Open(const std::u16string& title, bool windowed) {
   window->ConnectKeyDown(boost::bind(&IMAppShell::OnShellKey, this, _1));
   window->ConnectKeyDown(boost::bind(&IMAppShell::OnCreditsKey, this, _1));
   windowTitle = title;
+  // Now, so that runs an earlier start left in the outbox go at once.
+  Statistics();
   RegisterScreens();
   std::srand(static_cast<unsigned>(platform::CurrentTime()));
 }
@@ -58,10 +63,10 @@ void IMAppShell::TearDown() {
   delete window;
   window = nullptr;
   // The window may have been closed by the system, which does not emit
-  // its Closing: the rows of the run must reach the file all the same.
-  if (statisticsUnsaved || !unwrittenWorkbooks.empty()) SaveStatistics();
-  workbook.reset();
-  unwrittenWorkbooks.clear();
+  // its Closing: the rows of the run are recorded all the same, and the
+  // delivery gets a moment, never more (the outbox keeps what it misses).
+  if (statistics) statistics->Finish(results::StatisticsSession::kCloseWait);
+  statistics.reset();
 }
 
 // --- The sequence of screens ---------------------------------------------------
@@ -102,9 +107,8 @@ long IMAppShell::RunNextScreen() {
                    results::kNumberType);
   AddStatisticsRow(results::kTotalSecondsCaption, DecimalText(lastRun.seconds),
                    results::kNumberType);
-  if (workbook) {
-    workbook->AddEmptyRow();
-    statisticsUnsaved = true;
+  if (Workbook()) {
+    statistics->AddEmptyRow();
     // Now, not only when the program closes: a machine switched off at the
     // bell while the end screen is up loses nothing.
     SaveStatistics();
@@ -274,15 +278,18 @@ long IMAppShell::OnEndScreenEnter(const IMKeyboardEvent&) { return 0; }
 
 // --- Statistics ----------------------------------------------------------------
 
+results::StatisticsSession& IMAppShell::Statistics() {
+  if (!statistics) {
+    statistics = std::make_unique<results::StatisticsSession>(
+        windowTitle, results::StatisticsSession::PlacesOfThisUser(),
+        [] { platform::PostMessageW(WM_NULL, 0, 0); });
+  }
+  return *statistics;
+}
+
 void IMAppShell::OpenWorkbook(const std::u16string& pupil) {
-  // A run without a name has no workbook: its rows must not go to the
-  // sheet of the pupil before.
-  RetireWorkbook();
-  // Spaces alone are no name either.
-  if (results::PupilKey(pupil).empty()) return;
-  workbook = std::make_unique<StatisticsWorkbook>(results::StatisticsFilePath(windowTitle), pupil);
-  statisticsUnsaved = false;
-  if (!saveOnClose.connected()) {
+  Statistics().Open(pupil);
+  if (Workbook() && !saveOnClose.connected()) {
     saveOnClose = window->ConnectClosing([this](const IMEvent&) {
       SaveStatistics();
       return 0L;
@@ -292,43 +299,33 @@ void IMAppShell::OpenWorkbook(const std::u16string& pupil) {
 
 void IMAppShell::AddStatisticsRow(std::u16string_view caption, std::u16string_view value,
                                   std::u16string_view type) {
-  if (!workbook) return;
-  workbook->AddRow(caption, value, type);
-  statisticsUnsaved = true;
+  if (statistics) statistics->AddRow(caption, value, type);
 }
 
-void IMAppShell::RetireWorkbook() {
-  if (!workbook) return;
-  // A pupil's rows that cannot be written now stay in memory, to be tried
-  // again with every later save and at the end.
-  if (statisticsUnsaved && !workbook->Save()) unwrittenWorkbooks.push_back(std::move(workbook));
-  workbook.reset();
-  statisticsUnsaved = false;
-}
-
-bool IMAppShell::SaveStatistics() {
-  std::erase_if(unwrittenWorkbooks,
-                [](const std::unique_ptr<StatisticsWorkbook>& earlier) { return earlier->Save(); });
-  if (!workbook) return false;
-  if (!workbook->Save()) return false;
-  statisticsUnsaved = false;
-  return true;
-}
+bool IMAppShell::SaveStatistics() { return statistics && statistics->Record(); }
 
 bool IMAppShell::SaveStatisticsAs(const std::u16string& path) {
-  return workbook && workbook->Save(path);
+  StatisticsWorkbook* workbook = Workbook();
+  if (!workbook) return false;
+  std::error_code error;
+  const std::filesystem::path own = platform::Utf16ToUtf8(workbook->GetPath());
+  const std::filesystem::path target = platform::Utf16ToUtf8(path);
+  if (path.empty() || target == own || std::filesystem::equivalent(target, own, error)) {
+    return SaveStatistics();
+  }
+  return statistics->SaveAs(path);
 }
 
 long IMAppShell::OpenPrintDialog(IMDialogBase* screen) {
-  results::OpenPrintDialog(screen, workbook.get(), printTasks, [this] {
-    return results::StatisticsPrintJob(workbook.get(), exerciseNumber, exerciseTitle, pupilName);
+  results::OpenPrintDialog(screen, Workbook(), printTasks, [this] {
+    return results::StatisticsPrintJob(Workbook(), exerciseNumber, exerciseTitle, pupilName);
   });
   return 0;
 }
 
 long IMAppShell::OpenSaveAsDialog(IMDialogBase* screen) {
   results::OpenSaveAsDialog(
-      screen, workbook.get(),
+      screen, Workbook(),
       boost::bind(&IMAppShell::SaveStatisticsAs, this, boost::placeholders::_1));
   return 0;
 }
@@ -383,13 +380,23 @@ long IMAppShell::ShowEndScreen() {
   const shell::EndScreenParts parts = shell::BuildEndScreen(
       window,
       shell::EndScreenTexts{exerciseNumber, exerciseTitle, pupilName, figures,
-                            workbook ? workbook->SaveProblem() : std::u16string()},
-      workbook != nullptr);
+                            Workbook() ? statistics->LastRunPlaceLine() : std::u16string()},
+      Workbook() != nullptr);
   IMDialogBase* screen = parts.screen;
   // Without a workbook both stay grey and unconnected. The dialogs open in
   // the screen, so that whatever ends it (Retry) takes them along rather
   // than leaving them under the screens that follow.
-  if (workbook) {
+  if (Workbook()) {
+    // The delivery runs on a thread of its own; the line follows it.
+    auto shown = std::make_shared<std::u16string>(statistics->LastRunPlaceLine());
+    screen->ConnectUpdated([this, label = parts.runPlace, shown](const IMEvent&) {
+      std::u16string line = statistics ? statistics->LastRunPlaceLine() : *shown;
+      if (line != *shown) {
+        shell::ShowRunPlace(label, line);
+        *shown = std::move(line);
+      }
+      return 0L;
+    });
     parts.print->ConnectClicked(boost::bind(&IMAppShell::OpenPrintDialog, this, screen));
     parts.saveAs->ConnectClicked(boost::bind(&IMAppShell::OpenSaveAsDialog, this, screen));
   }

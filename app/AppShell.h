@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/ShellControlRef.h"
+#include "app/results/StatisticsSession.h"
 #include "app/results/StatisticsWorkbook.h"
 #include "engine/gui/EditBar.h"
 #include "engine/gui/MainWindow.h"
@@ -91,20 +92,27 @@ class IMAppShell {
   long OnEndScreenEnter(const IMKeyboardEvent& e);
 
   // --- Statistics --------------------------------------------------------
+  // All of it belongs to the statistics session (StatisticsSession.h),
+  // made with the window: the workbook, the pupil's outbox and the delivery
+  // to the class's folder, which the window never waits on.
+  //
   // The pupil confirmed a name: the workbook of this exercise, opened for
-  // that pupil's sheet; nothing for a name of spaces or none. A workbook
-  // still open from an earlier run is written to its file and released
-  // first, or kept for later saves when it cannot be written. The window's
-  // closing writes whatever is left.
+  // that pupil's sheet; nothing for a name of spaces or none. The runs of a
+  // workbook still open from an earlier pupil are recorded first. The
+  // window's closing records whatever is left.
   void OpenWorkbook(const std::u16string& pupil);
   // A row in the pupil's sheet, if there is a workbook.
   void AddStatisticsRow(std::u16string_view caption, std::u16string_view value,
                         std::u16string_view type);
-  // Writes the workbook to its own file or to `path`. false when there is
-  // no workbook or it could not be written (the workbook's debug line says
-  // why).
+  // Records the runs not recorded yet (into the pupil's outbox, delivered
+  // to the class's folder on the session's own thread). false when there
+  // is no workbook or a run could be kept only in memory.
   bool SaveStatistics();
+  // A copy of the pupil's workbook at `path`; an empty path (or the
+  // workbook's own) records, as SaveStatistics does.
   bool SaveStatisticsAs(const std::u16string& path);
+  // The session, made on first use.
+  results::StatisticsSession& Statistics();
   // The end screen's Print: with a workbook, the printer dialog over
   // `screen`, whose Print button sends the statistics to the chosen
   // printer (on printTasks) and closes it once they have printed. The
@@ -149,7 +157,7 @@ class IMAppShell {
   // opened.
   int32_t ExtraInstructionCalls() const { return extraInstructionCalls; }
   // The pupil's workbook, or null before a name is confirmed.
-  StatisticsWorkbook* Workbook() const { return workbook.get(); }
+  StatisticsWorkbook* Workbook() const { return statistics ? statistics->Workbook() : nullptr; }
   const std::u16string& PupilName() const { return pupilName; }
   const std::u16string& ExerciseDescription() const { return exerciseDescription; }
   // The open exit prompt, or null.
@@ -170,8 +178,8 @@ class IMAppShell {
   // the exercise register its screens and seeds rand().
   void Open(const std::u16string& title, bool windowed);
   // The last Release: deletes the control tree (which stops the engine and
-  // closes the window), writes any statistics rows not yet in their file
-  // and releases the workbook.
+  // closes the window), records any statistics rows not recorded yet and
+  // gives their delivery a moment (StatisticsSession::Finish).
   void TearDown();
 
   // For an exercise run without Instance, as the game's tests run it: the
@@ -183,9 +191,6 @@ class IMAppShell {
   IMDialogBase* OpenInstruction(InstructionCloser closer);
 
  private:
-  // Writes the current workbook's unwritten rows and lets it go; one that
-  // cannot be written is kept for later saves.
-  void RetireWorkbook();
   // Start (or the start screen's Enter): the workbook, the name, the
   // instruction, and the start screen goes.
   void ConfirmStartScreen(IMDialogBase* screen, IMEditBar* nameField);
@@ -211,14 +216,12 @@ class IMAppShell {
   std::u16string nextScreen;           // "" once every screen has run
   std::map<std::u16string, ScreenBuilder> screens;
   shell::ControlRef<IMDialogBase> currentScreen;  // the screen opened last
-  std::unique_ptr<StatisticsWorkbook> workbook;   // the pupil's, or null
+  // The workbook, the outbox and the delivery; null until first used.
+  std::unique_ptr<results::StatisticsSession> statistics;
   // The printer dialog's calls to the print server; each wakes the main
   // loop when it has its answer. Stopped, without waiting for any server,
   // when the program ends.
   platform::SpoolerTasks printTasks{[] { platform::PostMessageW(WM_NULL, 0, 0); }};
-  // Earlier pupils' workbooks of this program whose rows could not be
-  // written yet.
-  std::vector<std::unique_ptr<StatisticsWorkbook>> unwrittenWorkbooks;
   // The figures of the run that ended last, as its rows recorded them.
   struct RunFigures {
     int64_t startTime = 0;
@@ -245,6 +248,4 @@ class IMAppShell {
   std::u16string pupilName;
 
   boost::signals2::connection saveOnClose;
-  // Rows added since the workbook was last written.
-  bool statisticsUnsaved = false;
 };

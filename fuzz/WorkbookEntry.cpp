@@ -1,7 +1,8 @@
 // A statistics file as the shell finds it at start: opened as the pupil's
-// workbook (read, or moved aside when unreadable), given one more run,
-// saved over itself and opened again. Whatever the file held, the run
-// that was saved must read back.
+// workbook (read, or read as nothing when unreadable), given one more run,
+// recorded (the class's workbook then a view of the records, built on the
+// file as it was) and opened again. Whatever the file held, the run that
+// was recorded must read back.
 
 #include <stdlib.h>
 
@@ -42,7 +43,8 @@ const fs::path& ScratchFolder() {
   return folder;
 }
 
-// Removes the scratch folder's contents, including files moved aside.
+// Removes the scratch folder's contents, including the records and the
+// files moved aside.
 void EmptyScratchFolder() {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(ScratchFolder(), error)) {

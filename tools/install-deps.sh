@@ -30,6 +30,9 @@ packages=(
   dpkg-dev debhelper libjpeg-dev lintian appstream
   # the package installed on a clean Debian 12 (tests/deb/clean_system.sh)
   debootstrap
+  # one statistics folder served over ssh and mounted with sshfs in several
+  # mount namespaces, as machines whose file locks do not meet
+  openssh-server sshfs
 )
 
 missing=()

@@ -12,6 +12,18 @@ void MakeUnavailable(Button* button) {
 
 }  // namespace
 
+void ShowRunPlace(TextPicture* label, const std::u16string& text) {
+  if (text.empty()) {
+    label->Hide();
+    return;
+  }
+  label->SetText(text);
+  label->SetRect(label->GetSourceRect());
+  label->SetPosition(30, 550);
+  label->Show();
+  label->SetDirty(true);
+}
+
 EndScreenParts BuildEndScreen(IMDialogBase* window, const EndScreenTexts& texts,
                               bool hasStatistics) {
   EndScreenParts parts;
@@ -28,7 +40,8 @@ EndScreenParts BuildEndScreen(IMDialogBase* window, const EndScreenTexts& texts,
   AddText(screen, 30, 465, u"Статистика:", 18, true);
   AddText(screen, 145, 465, texts.runFigures, 18);
   // Under the buttons, where a teacher looking at the screen sees it.
-  if (!texts.saveProblem.empty()) AddText(screen, 30, 550, texts.saveProblem, 18);
+  parts.runPlace = AddText(screen, 30, 550, u"", 18);
+  ShowRunPlace(parts.runPlace, texts.runPlace);
 
   parts.print = AddSkinButton(screen, 30, 490, u"PrintButton");
   parts.saveAs = AddSkinButton(screen, 128, 490, u"SaveAsButton");

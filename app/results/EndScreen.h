@@ -16,8 +16,10 @@ struct EndScreenTexts {
   // The run's figures beside "Статистика:": when it started, the extra
   // calls of the instruction and how long it took.
   std::u16string runFigures;
-  // Why the statistics could not be saved, or nothing.
-  std::u16string saveProblem;
+  // Where the run's statistics are (in the class's folder, on this
+  // machine until the class's folder answers, not saved and why), or
+  // nothing yet.
+  std::u16string runPlace;
 };
 
 struct EndScreenParts {
@@ -27,7 +29,12 @@ struct EndScreenParts {
   Button* retry = nullptr;
   Button* close = nullptr;
   Button* exit = nullptr;
+  TextPicture* runPlace = nullptr;  // under the buttons; hidden while empty
 };
+
+// Shows `text` as the run's place on the end screen's `label`; hides it
+// for an empty text.
+void ShowRunPlace(TextPicture* label, const std::u16string& text);
 
 // Grey over the print and save buttons of a run without statistics.
 inline constexpr uint32_t kUnavailableTint = 0xFF808080u;

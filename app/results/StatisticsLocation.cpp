@@ -59,14 +59,14 @@ bool EnsureFolder(const fs::path& folder, bool isPrivateDataFolder) {
 
 // Whether the machine-wide folder is a directory of its own, not a symbolic
 // link someone put in its place, and this user may create files in it.
-bool IsUsableMachineFolder(const fs::path& folder) {
+bool IsUsableMachineFolder(const fs::path& folder, int access = W_OK | X_OK) {
   // With O_PATH and O_NOFOLLOW a symbolic link is opened as itself, which
   // O_DIRECTORY then refuses.
   const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   // "." of the descriptor is the very folder just opened. AT_EACCESS asks
   // with the effective ids, the ones files will be created with.
-  const bool writable = ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  const bool writable = ::faccessat(fd, ".", access, AT_EACCESS) == 0;
   ::close(fd);
   return writable;
 }
@@ -83,6 +83,11 @@ fs::path UserStatisticsFolder() {
 
 fs::path StatisticsFolder() {
   if (IsUsableMachineFolder(MachineFolder())) return MachineFolder();
+  return UserStatisticsFolder();
+}
+
+fs::path ReadableStatisticsFolder() {
+  if (IsUsableMachineFolder(MachineFolder(), R_OK | X_OK)) return MachineFolder();
   return UserStatisticsFolder();
 }
 

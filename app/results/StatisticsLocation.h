@@ -27,6 +27,11 @@ std::filesystem::path UserStatisticsFolder();
 // available: the statistics file then lands in the current folder.
 std::filesystem::path StatisticsFolder();
 
+// The folder whose records the teacher reads: the machine-wide folder when
+// it is a real directory (not a symbolic link, which the program refuses
+// too) this user may read, else the per-user folder as above.
+std::filesystem::path ReadableStatisticsFolder();
+
 // The statistics file's own name: windowTitle + ".xls".
 std::u16string StatisticsFileName(std::u16string_view windowTitle);
 

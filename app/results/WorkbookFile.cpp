@@ -7,9 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <new>
 
 #include "engine/platform/text/Utf.h"
 
@@ -94,12 +94,14 @@ struct ReplacePolicy {
   bool followLink;      // a link stays, and the file it names is replaced
   mode_t keptModeBits;  // what the new file keeps of an existing target's mode
   mode_t newFileMode;   // of a file that replaces nothing; 0: as the umask leaves it
+  bool asTheFilesOwner;  // only what may be written in place is replaced
+  bool flushed = true;   // on the disk before it takes the target's name
 };
 
 // Save As to a path the user chose.
-constexpr ReplacePolicy kUsersFile{true, 07777, 0};
-// The workbook's own file in a folder the whole class shares.
-constexpr ReplacePolicy kSharedFile{false, 0666, 0664};
+constexpr ReplacePolicy kUsersFile{true, 07777, 0, true};
+// A view in a folder the whole class shares: renamed over whoever owns it.
+constexpr ReplacePolicy kSharedFile{false, 0, 0664, false};
 
 std::string TemporaryPrefix(const fs::path& destination) {
   return "." + destination.filename().native() + ".saving-";
@@ -139,17 +141,6 @@ void SyncFolder(const fs::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-// The process of a temporary file's name is gone (on this machine).
-bool ProcessGone(std::string_view digits) {
-  if (digits.empty() || digits.size() > 9) return false;
-  pid_t pid = 0;
-  for (const char digit : digits) {
-    if (digit < '0' || digit > '9') return false;
-    pid = pid * 10 + (digit - '0');
-  }
-  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 std::optional<FileFailure> Replace(const fs::path& target, std::string_view bytes,
                                    const ReplacePolicy& policy) {
   const fs::path destination = policy.followLink ? FollowLink(target) : target;
@@ -165,7 +156,7 @@ std::optional<FileFailure> Replace(const fs::path& target, std::string_view byte
   // A file that may not be written keeps its content, as it would if it
   // were written in place: opening it for writing (which changes nothing)
   // asks the system just that.
-  if (replacesFile) {
+  if (replacesFile && policy.asTheFilesOwner) {
     const int noFollow = policy.followLink ? 0 : O_NOFOLLOW;
     const Descriptor probe(
         ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
@@ -180,19 +171,19 @@ std::optional<FileFailure> Replace(const fs::path& target, std::string_view byte
     return Failure("create a file in", folder.empty() ? fs::path(".") : folder, createError);
   }
   TemporaryFile temporary(temporaryPath);
-  if (replacesFile) {
+  if (replacesFile && policy.keptModeBits != 0) {
     ::fchmod(fd.get(), old.st_mode & policy.keptModeBits);
   } else if (policy.newFileMode != 0) {
     ::fchmod(fd.get(), policy.newFileMode);
   }
   if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporary.path());
-  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
+  if (policy.flushed && ::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
   if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
   if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
     return FailureFromErrno("replace", destination);
   }
   temporary.Keep();
-  SyncFolder(destination.parent_path());
+  if (policy.flushed) SyncFolder(destination.parent_path());
   return std::nullopt;
 }
 
@@ -207,47 +198,67 @@ std::u16string FileFailure::Describe() const {
   return platform::Utf8ToUtf16("cannot " + action + " " + path.native() + ": " + error.message());
 }
 
-FileContents ReadWholeFile(const fs::path& path) {
+FileContents ReadWholeFile(const fs::path& path, std::uintmax_t maxBytes) {
   FileContents contents;
-  // O_NONBLOCK keeps a pipe or a device at the path from stalling the open;
-  // such things are not read at all.
+  const auto failed = [&contents, &path](int error) {
+    contents.status = FileContents::Status::kFailed;
+    contents.failure = Failure("read", path, error);
+    contents.bytes.clear();
+    contents.bytes.shrink_to_fit();
+    return std::move(contents);
+  };
+  // A pipe, a device, a folder or a link is not even opened: opening some
+  // devices does something. O_NONBLOCK keeps one put in the file's place
+  // between the look and the open from stalling it.
+  struct stat seen {};
+  if (::lstat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+    contents.status = FileContents::Status::kNotAFile;
+    return contents;
+  }
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!fd.valid()) {
+    const int error = errno;
     // A path through something that is not a folder names nothing either.
-    if (errno == ENOENT || errno == ENOTDIR) {
+    if (error == ENOENT || error == ENOTDIR) {
       contents.status = FileContents::Status::kMissing;
-    } else if (errno == ELOOP) {
+    } else if (error == ELOOP || error == ENXIO) {
       contents.status = FileContents::Status::kNotAFile;
     } else {
-      contents.status = FileContents::Status::kFailed;
-      contents.failure = FailureFromErrno("read", path);
+      return failed(error);
     }
     return contents;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    contents.status = FileContents::Status::kFailed;
-    contents.failure = FailureFromErrno("read", path);
-    return contents;
-  }
+  if (::fstat(fd.get(), &info) != 0) return failed(errno);
   if (!S_ISREG(info.st_mode)) {
     contents.status = FileContents::Status::kNotAFile;
     return contents;
   }
-  contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      contents.status = FileContents::Status::kFailed;
-      contents.failure = FailureFromErrno("read", path);
-      contents.bytes.clear();
-      return contents;
-    }
-    contents.bytes.append(buffer, static_cast<std::size_t>(got));
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    contents.status = FileContents::Status::kTooLarge;
+    return contents;
   }
+  try {
+    contents.bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return failed(errno);
+      }
+      contents.bytes.append(buffer, static_cast<std::size_t>(got));
+      // It grew while being read: another program is writing it in place.
+      if (contents.bytes.size() > maxBytes) return failed(EIO);
+    }
+  } catch (const std::bad_alloc&) {
+    return failed(ENOMEM);
+  }
+  // Shorter than it was when opened: a network mount that lost part of it,
+  // or a writer truncating it in place. Either way not what the file holds.
+  if (contents.bytes.size() < size) return failed(EIO);
   contents.status = FileContents::Status::kRead;
   return contents;
 }
@@ -257,8 +268,10 @@ std::optional<FileFailure> ReplaceFileContents(const fs::path& target, std::stri
 }
 
 std::optional<FileFailure> ReplaceSharedFileContents(const fs::path& target,
-                                                     std::string_view bytes) {
-  return Replace(target, bytes, kSharedFile);
+                                                     std::string_view bytes, bool flushed) {
+  ReplacePolicy policy = kSharedFile;
+  policy.flushed = flushed;
+  return Replace(target, bytes, policy);
 }
 
 void RemoveStaleTemporaries(const fs::path& file, std::chrono::seconds age) {
@@ -270,14 +283,50 @@ void RemoveStaleTemporaries(const fs::path& file, std::chrono::seconds age) {
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (!name.starts_with(prefix)) continue;
-    const std::string_view process =
-        name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
     const fs::path path = folder / name;
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (ProcessGone(process) || now - info.st_mtime > age.count()) ::unlink(path.c_str());
+    if (info.st_uid == ::geteuid() && now - info.st_mtime > age.count()) ::unlink(path.c_str());
   }
   ::closedir(listing);
+}
+
+std::optional<FileFailure> CreateFileOnce(const fs::path& folder, const std::string& name,
+                                          std::string_view bytes, mode_t mode) {
+  const fs::path destination = folder / name;
+  fs::path temporaryPath;
+  int createError = 0;
+  Descriptor fd = CreateTemporary(destination, temporaryPath, createError);
+  if (!fd.valid()) return Failure("create a file in", folder, createError);
+  TemporaryFile temporary(temporaryPath);
+  ::fchmod(fd.get(), mode);
+  if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporary.path());
+  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
+  if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
+  if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, destination.c_str(),
+                  RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
+      return Failure("create", destination, error);
+    }
+    // A file system without no-replace renames (a network mount): a hard
+    // link never replaces either, and where links are refused too, a look
+    // first is enough for a name that no other writer ever takes.
+    if (::link(temporary.path().c_str(), destination.c_str()) != 0) {
+      const int linkError = errno;
+      if (linkError == EEXIST) return Failure("create", destination, EEXIST);
+      struct stat taken {};
+      if (::lstat(destination.c_str(), &taken) == 0) return Failure("create", destination, EEXIST);
+      if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
+        return FailureFromErrno("create", destination);
+      }
+      temporary.Keep();
+    }
+  } else {
+    temporary.Keep();
+  }
+  SyncFolder(folder);
+  return std::nullopt;
 }
 
 std::variant<fs::path, FileFailure> MoveFileAside(const fs::path& file, std::string_view stamp) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <sys/types.h>
 #include <variant>
 
 namespace results {
@@ -35,6 +37,7 @@ struct FileContents {
     kRead,      // a regular file, read whole into `bytes`
     kMissing,   // nothing there
     kNotAFile,  // a folder, a symbolic link, a device, a pipe: not touched, not read
+    kTooLarge,  // a regular file larger than the reader's cap: not read
     kFailed,    // a file that could not be read; `failure` says why
   };
   Status status = Status::kMissing;
@@ -45,7 +48,13 @@ struct FileContents {
 // Reads the file at `path` whole. Opening never blocks, even on a pipe, and
 // never follows a symbolic link: in a folder other users may write, a link
 // in the file's place could lead to any file of the reader's.
-FileContents ReadWholeFile(const std::filesystem::path& path);
+//  - a regular file larger than `maxBytes` is not read (kTooLarge): a file
+//    truncated to a terabyte by a pupil must not take the memory;
+//  - a read error (EACCES, EIO, ESTALE on a network mount), a file that
+//    ends before the size it had when opened, and running out of memory are
+//    kFailed: the file may be whole, this reader only could not see it.
+FileContents ReadWholeFile(const std::filesystem::path& path,
+                           std::uintmax_t maxBytes = UINTMAX_MAX);
 
 // Makes `target` hold exactly `bytes`, or leaves it as it was:
 //  - the bytes go to a new hidden file in the target's folder, which is
@@ -61,25 +70,42 @@ FileContents ReadWholeFile(const std::filesystem::path& path);
 std::optional<FileFailure> ReplaceFileContents(const std::filesystem::path& target,
                                                std::string_view bytes);
 
-// The same for the workbook's own file in a folder that other users may
-// write too, where nothing is opened through a symbolic link:
-//  - a target that is not a regular file (a symbolic link, a folder) fails
-//    with NotAFileError() and stays as it is;
+// The same for a file in a folder that other users may write too (the
+// class's workbook view and its index), where nothing is opened through a
+// symbolic link and no lock is needed, since the file is only ever renamed
+// over, never written in place:
+//  - a target that is not a regular file (a symbolic link, a folder, a
+//    pipe) fails with NotAFileError() and stays as it is, never opened;
 //  - the temporary file is created exclusively, so no link or file planted
 //    under its name is ever written through;
-//  - the new file keeps an existing target's read and write bits, or is
-//    readable by all and writable by the owner and the group whatever the
-//    umask, so that the next pupil's account can save as well.
-// It holds under the workbook's lock (WorkbookLock.h), which every save of
-// the file takes first.
+//  - the new file is readable by all and writable by the owner and the
+//    group whatever the umask, whoever owned the file it replaces (a copy
+//    restored as root's 0644 is replaced like any other).
+//  - with `flushed` false the bytes are not flushed to the disk first: for
+//    a file that only shows what other files hold (the class's workbook
+//    view and its index), which a crash may leave empty or old, and the
+//    next save builds again.
 std::optional<FileFailure> ReplaceSharedFileContents(const std::filesystem::path& target,
-                                                     std::string_view bytes);
+                                                     std::string_view bytes, bool flushed = true);
 
-// Removes the temporary files that saves of `file` left behind when they
-// were killed: regular files named ".<file name>.saving-<process>-<n>" beside
-// it whose process is gone or that are older than `age`. Only for a caller
-// that holds the workbook's lock, under which no save is under way.
+// Removes the temporary files that saves of `file` by this account left
+// behind when they were killed: regular files named
+// ".<file name>.saving-<process>-<n>" beside it, owned by this user and
+// older than `age`, which no save takes that long to write. Another
+// account's are left alone (in a sticky folder they could not be removed
+// anyway), and so is anything younger: a save on another machine may be
+// writing it right now.
 void RemoveStaleTemporaries(const std::filesystem::path& file, std::chrono::seconds age);
+
+// Creates `folder`/`name` holding exactly `bytes`, or nothing at all: the
+// bytes go to a hidden file created exclusively (O_CREAT|O_EXCL, never
+// through a symbolic link), are flushed to the disk and then take the name
+// in one step, which never replaces anything already there. Fails with
+// EEXIST when the name is taken, and with the system's error otherwise; the
+// hidden file is removed again on every failure.
+std::optional<FileFailure> CreateFileOnce(const std::filesystem::path& folder,
+                                          const std::string& name, std::string_view bytes,
+                                          mode_t mode);
 
 // Renames `file` to "<file>.unreadable-<stamp>", or, when that name is taken,
 // to the first free one of "<file>.unreadable-<stamp>-2", "-3", ..., never

@@ -10,6 +10,8 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <new>
+
 #include "app/DecimalText.h"
 
 namespace results {
@@ -37,9 +39,67 @@ class FirstError final : public xercesc::ErrorHandler {
   std::u16string message_;
 };
 
+ParsedWorkbook ParseCapped(std::string_view bytes, const char16_t* sourceId);
+
 }  // namespace
 
+bool NestsDeeperThan(std::string_view bytes, int maxDepth) {
+  int depth = 0;
+  std::size_t at = 0;
+  const auto skipPast = [&bytes, &at](std::string_view end) {
+    const std::size_t found = bytes.find(end, at);
+    at = found == std::string_view::npos ? bytes.size() : found + end.size();
+  };
+  while ((at = bytes.find('<', at)) != std::string_view::npos) {
+    const std::string_view rest = bytes.substr(at);
+    if (rest.starts_with("<!--")) {
+      skipPast("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+    } else if (rest.starts_with("<?")) {
+      skipPast("?>");
+    } else if (rest.starts_with("<!")) {
+      skipPast(">");
+    } else if (rest.starts_with("</")) {
+      --depth;
+      skipPast(">");
+    } else {
+      // A start tag: to its ">", past quoted values, which may hold one.
+      char quote = 0;
+      bool selfClosing = false;
+      for (++at; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          selfClosing = bytes[at - 1] == '/';
+          ++at;
+          break;
+        }
+      }
+      if (!selfClosing && ++depth > maxDepth) return true;
+    }
+  }
+  return false;
+}
+
 ParsedWorkbook ParseWorkbook(std::string_view bytes, const char16_t* sourceId) {
+  if (bytes.size() > kMaxWorkbookBytes) return {nullptr, u"larger than any workbook"};
+  if (NestsDeeperThan(bytes, kMaxXmlDepth)) {
+    return {nullptr, u"elements nested deeper than any workbook"};
+  }
+  try {
+    return ParseCapped(bytes, sourceId);
+  } catch (const std::bad_alloc&) {
+    return {nullptr, u"out of memory"};
+  }
+}
+
+namespace {
+
+ParsedWorkbook ParseCapped(std::string_view bytes, const char16_t* sourceId) {
   xercesc::XercesDOMParser parser;
   FirstError errors;
   parser.setErrorHandler(&errors);
@@ -76,5 +136,7 @@ ParsedWorkbook ParseWorkbook(std::string_view bytes, const char16_t* sourceId) {
   }
   return {std::move(document), {}};
 }
+
+}  // namespace
 
 }  // namespace results

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -7,6 +8,14 @@
 #include "app/results/XercesPtr.h"
 
 namespace results {
+
+// The caps on what is read as a workbook. A workbook of a whole school year
+// of a class is a few megabytes; anything beyond these is not read at all,
+// so that a file made huge or deep by a pupil costs neither the memory nor
+// the stack (the writer and the library's own clean-up walk the tree
+// recursively).
+inline constexpr std::uintmax_t kMaxWorkbookBytes = 64u << 20;  // 64 MiB
+inline constexpr int kMaxXmlDepth = 64;  // elements nested in each other
 
 // A parsed workbook, or why the bytes are not one.
 struct ParsedWorkbook {
@@ -23,9 +32,15 @@ struct ParsedWorkbook {
 // spreadsheet writes) makes the bytes unacceptable.
 //
 // Returns the document when the bytes are well-formed XML without a
-// document type declaration whose root element is "Workbook"; otherwise no
-// document and the problem in one line. `sourceId` names the bytes in the
+// document type declaration whose root element is "Workbook", nested no
+// deeper than kMaxXmlDepth; otherwise no document and the problem in one
+// line. Running out of memory is such a problem too, never an abort. `sourceId` names the bytes in the
 // parser's messages.
 ParsedWorkbook ParseWorkbook(std::string_view bytes, const char16_t* sourceId);
+
+// Whether the XML in `bytes` nests elements deeper than `maxDepth`, found
+// by a scan that skips comments, processing instructions, CDATA sections
+// and quoted attribute values, before any parser builds a tree of it.
+bool NestsDeeperThan(std::string_view bytes, int maxDepth);
 
 }  // namespace results

@@ -10,9 +10,10 @@ namespace results {
 // initialises the library, the last one to end terminates it, and a later
 // session initialises it afresh.
 //
-// Not copyable: every session is one counted use. All sessions belong to one
-// thread at a time; the count itself is guarded, but the library's objects
-// are not shared between threads.
+// Not copyable: every session is one counted use. Sessions may live on
+// several threads at once (the statistics delivery holds one of its own);
+// the count is guarded, and the library's objects are never shared between
+// threads.
 class XercesSession {
  public:
   XercesSession();

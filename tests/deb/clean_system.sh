@@ -114,8 +114,12 @@ bash "$here/../xvfb/desktop_check.sh" "$root/usr"
 # names are the new system's, not this machine's.
 folder=/var/lib/vanto
 users=$(inside getent group users | cut -d: -f3)
-class_folder_is_intact() { [[ $(stat -c '%u:%g %a' "$root$folder") == "0:$users 2775" ]]; }
-class_folder_is_intact || fail "$folder is $(stat -c '%u:%g %a' "$root$folder"), not root:users ($users) 2775"
+records=$folder/records
+class_folder_is_intact() {
+  [[ $(stat -c '%u:%g %a' "$root$folder") == "0:$users 2775" ]] &&
+    [[ $(stat -c '%u:%g %a' "$root$records") == "0:$users 3775" ]]
+}
+class_folder_is_intact || fail "$folder is $(stat -c '%u:%g %a' "$root$folder") and $records $(stat -c '%u:%g %a' "$root$records"), not root:users ($users) 2775 and 3775"
 
 # --- a pupil plays ---------------------------------------------------------
 inside useradd --create-home --groups users pupil
@@ -138,15 +142,28 @@ PESTREL_XVFB_STATISTICS_FOLDER="$root$folder" \
 workbook="$root$folder/Игра «Пестрель».xls"
 [[ $(stat -c '%u:%g' "$workbook") == "$uid:$users" ]] ||
   fail "the class's workbook belongs to $(stat -c '%u:%g' "$workbook"), not the pupil ($uid) and users ($users)"
+# The pupil's run is a record of the pupil's own in the class's records, and
+# the teacher's program finds it there.
+runs=("$root$records"/*.run)
+[[ -f ${runs[0]} && $(stat -c '%u:%g %a' "${runs[0]}") == "$uid:$users 644" ]] ||
+  fail "no record of the pupil's run in $records: $(ls -la "$root$records")"
+inside useradd --create-home teacher
+timeout --kill-after=10 "$step_limit" \
+  chroot --userspec="$(inside id -u teacher):$(inside id -g teacher)" "$root" /usr/bin/env -i \
+  HOME=/home/teacher LANG=C.UTF-8 /usr/bin/pestrel-statistics --output /home/teacher/class.xls \
+  >"$scratch/statistics.log" 2>&1 ||
+  fail "pestrel-statistics failed: $(cat "$scratch/statistics.log")"
+grep -q 'ss:Name="Класс"' "$root/home/teacher/class.xls" && grep -q '<Worksheet ss:Name="[^К]' "$root/home/teacher/class.xls" ||
+  fail "the teacher's workbook lacks the class sheet or the pupil's: $(cat "$scratch/statistics.log")"
 
 # --- removed, then purged; the statistics stay ------------------------------
 apt_inside remove -y "$name"
 [[ ! -e "$root/usr/bin/pestrel" ]] || fail "/usr/bin/pestrel is still there after removal"
-[[ -s "$workbook" ]] || fail "removing the package took the class's workbook"
+[[ -s "$workbook" && -f ${runs[0]} ]] || fail "removing the package took the class's workbook or records"
 # apt no longer knows a local package once it is removed; dpkg purges it.
 inside dpkg --purge "$name" >"$scratch/apt.log" 2>&1 || fail "dpkg --purge $name failed: $(tail -n 5 "$scratch/apt.log")"
 [[ -z $(inside dpkg-query -W -f='${db:Status-Abbrev}' "$name" 2>/dev/null) ]] ||
   fail "dpkg still knows $name after the purge"
-class_folder_is_intact && [[ -s "$workbook" ]] || fail "purging the package changed $folder or its workbook"
+class_folder_is_intact && [[ -s "$workbook" && -f ${runs[0]} ]] || fail "purging the package changed $folder, its workbook or its records"
 
 echo "clean system: installed, played by a pupil of the group users, removed and purged with the class's workbook kept, in $((SECONDS - started)) s"

@@ -61,6 +61,7 @@ TEST_F(DataFolderTest, AReadOnlyDataHomeSendsTheFileToTheCurrentFolder) {
   // And with the current folder read-only too, the run is lost but nothing
   // breaks: one line says why.
   fs::remove(Scratch() / "current" / "Игра «Пестрель».xls");
+  fs::remove_all(Scratch() / "current" / "records");
   ::chmod((Scratch() / "current").c_str(), 0555);
   StatisticsWorkbook workbook(path, u"Аня");
   RecordStart(workbook);

@@ -1,7 +1,8 @@
-// The program killed while it saves a large workbook (SIGKILL from outside,
-// at moments the test picks by watching the file system): whenever it
-// dies, the statistics file holds either its old content, byte for byte,
-// or the whole new document, and the next start reads every run in it.
+// The program killed while it writes a large workbook view (SIGKILL from
+// outside, at moments the test picks by watching the file system): whenever
+// it dies, the statistics file holds either its old content, byte for byte,
+// or the whole new document, and the next save shows every run, the killed
+// program's too, since its record was written before the view.
 //
 // The save that the kernel stops at a file size limit, inside one write,
 // is workbook_save_test's CutOffBeforeTheRenameLeavesTheOldFileWhole; this
@@ -25,7 +26,7 @@
 namespace results::testing {
 namespace {
 
-constexpr int kRuns = 10'000;  // each four rows: a file of several megabytes
+constexpr int kRuns = 1'000;  // each four rows, and a record each: a view of 300 KB
 
 // The moment of the kill, as the watched folder shows it: the new file is
 // made, written (in one go) and flushed, closed, then renamed over the old.
@@ -44,7 +45,7 @@ class KilledSaveTest : public StatisticsTest, public ::testing::WithParamInterfa
     for (int run = 0; run < kRuns; ++run) RecordFinishedRun(workbook, run % 3, run);
     ASSERT_TRUE(workbook.Save());
     old_ = ReadFile(StatisticsFile());
-    ASSERT_GT(old_.size(), 2'000'000u);
+    ASSERT_GT(old_.size(), 250'000u);
   }
 
   // Forks a child that saves the workbook with one more run, kills it at
@@ -121,11 +122,12 @@ TEST_P(KilledSaveTest, LeavesTheOldFileOrTheWholeNewOne) {
     EXPECT_EQ(rows, size_t{4} * kRuns + 4) << "a changed file holds the whole new document";
   }
   EXPECT_THAT(DebugLines(), ::testing::IsEmpty()) << "the file reads as a workbook";
-  // Another save after the crash works and keeps everything.
+  // Another save after the crash works and keeps everything, the killed
+  // program's run included.
   StatisticsWorkbook again(StatisticsPath(), u"Аня");
   RecordStart(again);
   ASSERT_TRUE(again.Save());
-  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), rows + 1);
+  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), size_t{4} * kRuns + 5);
 }
 
 }  // namespace

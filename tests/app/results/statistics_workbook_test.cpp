@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/results/WorkbookTemplate.h"
+#include "app/results/WorkbookView.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {
@@ -190,6 +191,9 @@ TEST_F(StatisticsWorkbookTest, AFileInAnotherEncodingIsReadInItAndWrittenBackAsU
   for (const char* file :
        {"encoding-windows-1251.xls", "encoding-utf-16.xls", "encoding-utf-7.xls"}) {
     SCOPED_TRACE(file);
+    // Each an earlier version's file in a folder of its own.
+    fs::remove_all(StatisticsFile().parent_path() / "records");
+    fs::remove(ViewIndexPath(StatisticsFile()));
     fs::copy_file(TestData(file), StatisticsFile(), fs::copy_options::overwrite_existing);
     {
       StatisticsWorkbook workbook(StatisticsPath(), u"Аня");

@@ -1,5 +1,7 @@
-// A statistics file the workbook cannot use is kept aside under a new name,
-// never read into the document and never overwritten.
+// A statistics file the workbook cannot use is never read into the document;
+// a damaged one is kept aside under a new name before the view built from
+// the records takes its place, and one that cannot be read (a read error)
+// is no damaged one and stays as it is.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,9 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-// Where the manual clock's 2000-01-01 00:00:00 puts an unreadable file.
-constexpr char kAsideSuffix[] = ".unreadable-2000-01-01-00-00-00";
 
 class WorkbookDamagedFileTest : public StatisticsTest,
                                 public ::testing::WithParamInterface<const char*> {
@@ -42,7 +41,6 @@ class WorkbookDamagedFileTest : public StatisticsTest,
     char events[4096];
     return ::read(watch_, events, sizeof events) > 0;
   }
-  fs::path Aside() const { return StatisticsFile().native() + kAsideSuffix; }
 
  private:
   int watch_ = -1;
@@ -61,33 +59,38 @@ INSTANTIATE_TEST_SUITE_P(WorkbookFixtures, WorkbookDamagedFileTest,
                            return name;
                          });
 
-TEST_P(WorkbookDamagedFileTest, IsMovedAsideUnchangedAndTheWorkbookStartsAfresh) {
+TEST_P(WorkbookDamagedFileTest, IsReadAsNothingThenKeptAsideWhenTheViewTakesItsPlace) {
   const std::string damaged = ReadFile(TestData(GetParam()));
   WriteFile(StatisticsFile(), damaged);
 
   StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
   EXPECT_FALSE(SecretsTouched()) << "the parser opened a file the workbook refers to";
-  EXPECT_FALSE(fs::exists(StatisticsFile()));
-  EXPECT_EQ(ReadFile(Aside()), damaged);
+  EXPECT_EQ(ReadFile(StatisticsFile()), damaged) << "opening changes no file";
   EXPECT_THAT(workbook.Rows(), IsEmpty()) << "nothing of the damaged file is read";
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("is unreadable ("))
       << "and says what was wrong";
-  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr(Aside().native()));
 
+  // Perhaps a workbook of the earlier version that lost its end: its bytes
+  // are kept before the view built from the records takes its place.
   RecordFinishedRun(workbook, 0, 5);
   ASSERT_TRUE(workbook.Save());
+  const fs::path aside = StatisticsFile().native() + ".unreadable-2000-01-01-00-00-05";
+  EXPECT_EQ(ReadFile(aside), damaged);
   const std::string saved = ReadFile(StatisticsFile());
   EXPECT_THAT(saved, Not(HasSubstr("SECRET-MARKER")));
   EXPECT_THAT(saved, Not(HasSubstr("root:")));
   EXPECT_THAT(saved, Not(HasSubstr("DOCTYPE")));
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 4u);
-  EXPECT_EQ(ReadFile(Aside()), damaged) << "the kept file stays as it was";
+  EXPECT_FALSE(SecretsTouched());
 }
 
 using WorkbookUnreadableFileTest = WorkbookDamagedFileTest;
 
-TEST_F(WorkbookUnreadableFileTest, AFileNobodyMayReadIsMovedAsideLikeADamagedOne) {
+// A file this account may not read for a moment (or a share that answers
+// EIO or ESTALE) is no damaged file: it stays where and as it is, and the
+// run is recorded all the same.
+TEST_F(WorkbookUnreadableFileTest, AFileNobodyMayReadIsLeftAsItIsAndTheRunIsRecorded) {
   const std::string good = ReadFile(TestData("teacher-edited.xls"));
   WriteFile(StatisticsFile(), good);
   ::chmod(StatisticsFile().c_str(), 0);
@@ -98,10 +101,15 @@ TEST_F(WorkbookUnreadableFileTest, AFileNobodyMayReadIsMovedAsideLikeADamagedOne
     RecordStart(workbook);
     EXPECT_TRUE(workbook.Save());
   }
-  ::chmod(Aside().c_str(), 0644);
-  EXPECT_EQ(ReadFile(Aside()), good);
-  ASSERT_EQ(DebugLines().size(), 1u);
+  ::chmod(StatisticsFile().c_str(), 0644);
+  EXPECT_EQ(ReadFile(StatisticsFile()), good);
+  EXPECT_THAT(Entries(StatisticsFile().parent_path()),
+              ElementsAre("records", "secret.dtd", "secret.txt", StatisticsFile().filename()))
+      << "nothing was moved aside";
+  EXPECT_EQ(Entries(StatisticsFile().parent_path() / "records").size(), 1u);
+  ASSERT_EQ(DebugLines().size(), 2u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("Permission denied"));
+  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[1]), HasSubstr("left as it is"));
 }
 
 // Guards against a report that points the teacher at the wrong place of a
@@ -114,16 +122,17 @@ TEST_F(WorkbookUnreadableFileTest, TheReportNamesTheLineOfTheFirstError) {
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("(line 5: "));
 }
 
-TEST_F(WorkbookUnreadableFileTest, AFolderInTheFilesPlaceIsLeftAloneAndSavingThereFails) {
+TEST_F(WorkbookUnreadableFileTest, AFolderInTheFilesPlaceIsLeftAloneAndTheRunRecorded) {
   fs::create_directory(StatisticsFile());
   WriteFile(StatisticsFile() / "inside.txt", "kept");
   StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
   RecordStart(workbook);
-  EXPECT_FALSE(workbook.Save());
-  EXPECT_EQ(workbook.SaveProblem(), u"Статистика не сохранена: на месте файла лежит не файл");
+  EXPECT_TRUE(workbook.Save());
+  EXPECT_EQ(workbook.SaveProblem(), u"");
   EXPECT_EQ(ReadFile(StatisticsFile() / "inside.txt"), "kept");
-  EXPECT_FALSE(fs::exists(Aside()));
-  EXPECT_EQ(DebugLines().size(), 2u) << "one line at opening, one for the failed save";
+  EXPECT_EQ(Entries(StatisticsFile().parent_path() / "records").size(), 1u);
+  ASSERT_EQ(DebugLines().size(), 2u) << "one line at opening, one for the view left alone";
+  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[1]), HasSubstr("is not a file"));
 }
 
 TEST_F(WorkbookUnreadableFileTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
@@ -135,16 +144,13 @@ TEST_F(WorkbookUnreadableFileTest, ADamagedFileThatCannotBeMovedAsideIsNeverOver
 
   StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
   RecordFinishedRun(workbook, 0, 5);
-  ASSERT_EQ(DebugLines().size(), 1u);
-  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("stays in place"));
-
-  // While the damaged file cannot make way its path is not written; once it
-  // can, the save moves it aside first.
+  // A read-only folder takes no record: the run stays with the workbook,
+  // and the damaged file where it is.
   EXPECT_FALSE(workbook.Save());
+  EXPECT_EQ(workbook.SaveProblem(), u"Статистика не сохранена: нет права записи в папку");
   EXPECT_EQ(ReadFile(StatisticsFile()), damaged);
   ::chmod(folder.c_str(), 0755);
   ASSERT_TRUE(workbook.Save());
-  // Moved aside at the save, five seconds into the run.
   EXPECT_EQ(ReadFile(StatisticsFile().native() + ".unreadable-2000-01-01-00-00-05"), damaged);
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 4u);
 }

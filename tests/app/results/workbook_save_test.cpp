@@ -1,5 +1,5 @@
 // Saves that cannot happen: each one fails without ending the program,
-// without touching the old file, and with the document kept for a later try.
+// without touching the old file, and with the run kept for a later try.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,11 +34,14 @@ class StatisticsSaveTest : public StatisticsTest {
   }
 
   fs::path Folder() const { return StatisticsFile().parent_path(); }
+  fs::path Records() const { return Folder() / "records"; }
 
-  // The old file is as it was and nothing else appeared beside it.
+  // The old file is as it was and nothing else appeared beside it or
+  // among the records.
   void ExpectOldFileUntouched() const {
     EXPECT_EQ(ReadFile(StatisticsFile()), old_);
     EXPECT_EQ(Entries(Folder()), oldEntries_);
+    EXPECT_EQ(Entries(Records()).size(), 1u);
   }
 
   // The document still holds the new row: it reaches a file that can be
@@ -55,37 +58,51 @@ class StatisticsSaveTest : public StatisticsTest {
   std::unique_ptr<StatisticsWorkbook> workbook_;
 };
 
-TEST_F(StatisticsSaveTest, IntoAReadOnlyFolderFailsWithOneDebugLine) {
-  ::chmod(Folder().c_str(), 0555);
+TEST_F(StatisticsSaveTest, IntoAReadOnlyRecordsFolderFailsWithOneDebugLine) {
+  ::chmod(Records().c_str(), 0555);
   {
     const WithoutPermissionOverride asOrdinaryUser;
     EXPECT_FALSE(workbook_->Save());
   }
-  ::chmod(Folder().c_str(), 0755);
+  ::chmod(Records().c_str(), 03775);
   ExpectOldFileUntouched();
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("Permission denied"));
   EXPECT_EQ(workbook_->SaveProblem(), u"Статистика не сохранена: нет права записи в папку");
   ExpectDocumentKept();
-  // The row is still unsaved and goes to the file at the next save.
+  // The run is still unrecorded and is recorded at the next save.
   ASSERT_TRUE(workbook_->Save());
   EXPECT_EQ(workbook_->SaveProblem(), u"");
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
 }
 
-TEST_F(StatisticsSaveTest, OverAFileMadeReadOnlyFails) {
-  // Made read-only to keep it as it is, the file must not be replaced just
-  // because its folder could take a new one.
+// The view's folder read-only: the run is recorded, and the view brought up
+// to date once the folder may be written again.
+TEST_F(StatisticsSaveTest, IntoAReadOnlyViewFolderRecordsTheRunAndLeavesTheView) {
+  ::chmod(Folder().c_str(), 0555);
+  {
+    const WithoutPermissionOverride asOrdinaryUser;
+    EXPECT_TRUE(workbook_->Save());
+  }
+  ::chmod(Folder().c_str(), 0755);
+  EXPECT_EQ(ReadFile(StatisticsFile()), old_);
+  EXPECT_EQ(Entries(Records()).size(), 2u);
+  ASSERT_EQ(DebugLines().size(), 1u);
+  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("Permission denied"));
+  ASSERT_TRUE(workbook_->Save());
+  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
+}
+
+// A view made read-only (or restored as root's 0644) holds nothing the
+// records do not: it is replaced like any other, not written in place.
+TEST_F(StatisticsSaveTest, OverAViewMadeReadOnlyTheNewViewTakesItsPlace) {
   ::chmod(StatisticsFile().c_str(), 0444);
   {
     const WithoutPermissionOverride asOrdinaryUser;
-    EXPECT_FALSE(workbook_->Save());
+    EXPECT_TRUE(workbook_->Save());
   }
-  ExpectOldFileUntouched();
-  ASSERT_EQ(DebugLines().size(), 1u);
-  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("cannot replace"));
-  EXPECT_EQ(workbook_->SaveProblem(), u"Статистика не сохранена: нет права записи в папку");
-  ExpectDocumentKept();
+  EXPECT_THAT(DebugLines(), ::testing::IsEmpty());
+  EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
 }
 
 TEST_F(StatisticsSaveTest, OnAFullDiskFailsAndRemovesItsHalfWrittenFile) {
@@ -97,6 +114,7 @@ TEST_F(StatisticsSaveTest, OnAFullDiskFailsAndRemovesItsHalfWrittenFile) {
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("cannot write"));
   EXPECT_EQ(workbook_->SaveProblem(), u"Статистика не сохранена: нет места на диске");
+  EXPECT_THAT(Entries(Records()), ::testing::SizeIs(1u)) << "no half-written record is left";
   // Once there is room again the same workbook saves in full.
   ASSERT_TRUE(workbook_->Save());
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
@@ -156,12 +174,19 @@ TEST_F(StatisticsSaveTest, ElsewhereLeavesTheWorkbooksOwnPathAndFile) {
   EXPECT_EQ(ReadFile(StatisticsFile()), ReadFile(ToPath(copy)));
 }
 
-TEST_F(StatisticsSaveTest, KeepsTheFilesPermissions) {
-  // A teacher who keeps the file from other users finds it kept so.
+TEST_F(StatisticsSaveTest, TheViewIsReadableByAllAndTheRecordsByAllButTheirWriter) {
+  // A view any account of the class may replace, and records nobody but
+  // their writer may change.
   ::chmod(StatisticsFile().c_str(), 0640);
   ASSERT_TRUE(workbook_->Save());
   EXPECT_EQ(fs::status(StatisticsFile()).permissions() & fs::perms::mask,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::group_write | fs::perms::others_read);
+  for (const auto& entry : fs::directory_iterator(Records())) {
+    EXPECT_EQ(entry.status().permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+  }
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 5u);
 }
 

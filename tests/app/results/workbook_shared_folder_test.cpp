@@ -1,7 +1,7 @@
 // The statistics file in a folder the whole class shares: programs that save
-// it in turns keep each other's rows, a save waits for the lock and says why
-// when it fails, nothing is written through a planted link, and what a
-// killed save left behind is cleared away.
+// in turns keep each other's rows without any lock, nothing is written
+// through a planted link, and what a killed save left behind is cleared
+// away.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -19,7 +19,7 @@
 
 #include "app/results/SaveProblem.h"
 #include "app/results/WorkbookFile.h"
-#include "app/results/WorkbookLock.h"
+#include "app/results/WorkbookView.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {
@@ -34,31 +34,10 @@ using Row = std::vector<std::u16string>;
 constexpr char16_t kBusy[] = u"Статистика не сохранена: файл занят другой программой";
 constexpr char16_t kNotAFile[] = u"Статистика не сохранена: на месте файла лежит не файл";
 
-// Holds the workbook's lock as another program would, through a descriptor
-// of its own.
-class HeldLock {
- public:
-  explicit HeldLock(const fs::path& workbook)
-      : fd_(::open(LockFilePath(workbook).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664)) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
-  }
-  ~HeldLock() { ::close(fd_); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
- private:
-  int fd_;
-};
-
 class SharedFolderTest : public StatisticsTest {
  protected:
   std::unique_ptr<StatisticsWorkbook> Open(const char16_t* pupil) {
-    auto workbook = std::make_unique<StatisticsWorkbook>(StatisticsPath(), pupil);
-    workbook->SetLockWait(std::chrono::milliseconds(0));
-    return workbook;
+    return std::make_unique<StatisticsWorkbook>(StatisticsPath(), pupil);
   }
   // One run recorded as a single row whose value names it.
   static void Record(StatisticsWorkbook& workbook, const char16_t* run) {
@@ -98,11 +77,11 @@ TEST_P(TwoProgramsTest, SavingInTurnsKeepsEveryRowOnce) {
   ASSERT_TRUE(second->Save());
   Record(*first, u"first-2");
   ASSERT_TRUE(first->Save());
-  // The own path typed into Save As merges too rather than copying.
+  // The own path typed into Save As records too rather than copying.
   Record(*second, u"second-2");
   ASSERT_TRUE(second->Save(StatisticsPath()));
   const std::string written = ReadFile(StatisticsFile());
-  ASSERT_TRUE(first->Save()) << "nothing new: the file is only read";
+  ASSERT_TRUE(first->Save()) << "nothing new: the view is only read";
   EXPECT_EQ(ReadFile(StatisticsFile()), written);
 
   const Row f1{u"run", u"first-1"}, f2{u"run", u"first-2"};
@@ -120,28 +99,10 @@ TEST_P(TwoProgramsTest, SavingInTurnsKeepsEveryRowOnce) {
   EXPECT_THAT(DebugLines(), IsEmpty());
 }
 
-// Guards against a save that writes while another program is in the middle
-// of its own, and against the rows of a save that could not wait being lost.
-TEST_F(SharedFolderTest, WhileAnotherProgramHoldsTheLockTheSaveFailsAndTheNextOneWritesTheRows) {
-  const auto workbook = Open(u"Аня");
-  Record(*workbook, u"1");
-  {
-    const HeldLock otherProgram(StatisticsFile());
-    EXPECT_FALSE(workbook->Save());
-    EXPECT_EQ(workbook->SaveProblem(), kBusy);
-    EXPECT_FALSE(fs::exists(StatisticsFile()));
-  }
-  ASSERT_EQ(DebugLines().size(), 1u);
-  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("cannot lock"));
-  Record(*workbook, u"2");
-  ASSERT_TRUE(workbook->Save());
-  EXPECT_EQ(workbook->SaveProblem(), u"");
-  EXPECT_THAT(RowsOnDisk(u"Аня"), ElementsAre(Row{u"run", u"1"}, Row{u"run", u"2"}));
-}
-
 // Guards against writing this program's rows over a file that became
-// unreadable after it was opened, and against losing them with it.
-TEST_F(SharedFolderTest, AFileDamagedSinceOpeningIsMovedAsideAndTheRowsWrittenToANewOne) {
+// unreadable after it was opened, and against losing anything with it: the
+// view is built again from the records, which hold every run.
+TEST_F(SharedFolderTest, AViewDamagedSinceOpeningIsBuiltAgainFromTheRecords) {
   {
     const auto earlier = Open(u"Аня");
     Record(*earlier, u"earlier");
@@ -149,19 +110,21 @@ TEST_F(SharedFolderTest, AFileDamagedSinceOpeningIsMovedAsideAndTheRowsWrittenTo
   }
   const auto workbook = Open(u"Аня");
   Record(*workbook, u"now");
-  const std::string damaged = ReadFile(TestData("truncated.xls"));
-  WriteFile(StatisticsFile(), damaged);
+  WriteFile(StatisticsFile(), ReadFile(TestData("truncated.xls")));
 
   ASSERT_TRUE(workbook->Save());
-  EXPECT_EQ(ReadFile(StatisticsFile().native() + ".unreadable-2000-01-01-00-00-00"), damaged);
-  EXPECT_THAT(RowsOnDisk(u"Аня"), ElementsAre(Row{u"run", u"now"}));
+  EXPECT_THAT(RowsOnDisk(u"Аня"), ElementsAre(Row{u"run", u"earlier"}, Row{u"run", u"now"}));
+  EXPECT_FALSE(fs::exists(StatisticsFile().native() + ".unreadable-2000-01-01-00-00-00"))
+      << "a view holds nothing the records do not";
   ASSERT_EQ(DebugLines().size(), 1u);
-  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("is unreadable ("));
+  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("is damaged ("));
 }
+
+enum class LinkPlace { kWorkbook, kIndex, kRecordsFolder };
 
 struct PlantedLinkCase {
   const char* label;
-  bool atLockFile;  // else at the workbook
+  LinkPlace place;
 
   friend void PrintTo(const PlantedLinkCase& c, std::ostream* out) { *out << c.label; }
 };
@@ -170,86 +133,91 @@ class PlantedLinkTest : public SharedFolderTest,
                         public ::testing::WithParamInterface<PlantedLinkCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Places, PlantedLinkTest,
-                         ::testing::Values(PlantedLinkCase{"AtTheWorkbook", false},
-                                           PlantedLinkCase{"AtTheLockFile", true}),
+                         ::testing::Values(PlantedLinkCase{"AtTheWorkbook", LinkPlace::kWorkbook},
+                                           PlantedLinkCase{"AtTheIndex", LinkPlace::kIndex},
+                                           PlantedLinkCase{"AtTheRecordsFolder",
+                                                           LinkPlace::kRecordsFolder}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Guards against another user of the shared folder making the program
-// write, create or lock a file of the pupil's account through a link.
-TEST_P(PlantedLinkTest, IsLeftUntouchedAndTheSaveFailsWithTheReason) {
+// write or create a file of the pupil's account through a link. Only a link
+// in the records folder's place keeps the run from being recorded.
+TEST_P(PlantedLinkTest, IsLeftUntouchedAndNothingIsWrittenThroughIt) {
   const auto workbook = Open(u"Аня");
   Record(*workbook, u"1");
-  const fs::path victim = Scratch() / "victim.txt";
-  WriteFile(victim, "the pupil's own file");
-  const fs::path place = GetParam().atLockFile ? LockFilePath(StatisticsFile()) : StatisticsFile();
+  const fs::path victim = Scratch() / "victim";
+  const bool atRecords = GetParam().place == LinkPlace::kRecordsFolder;
+  if (atRecords) {
+    fs::create_directory(victim);
+  } else {
+    WriteFile(victim, "the pupil's own file");
+  }
+  const fs::path place = GetParam().place == LinkPlace::kWorkbook ? StatisticsFile()
+                         : atRecords ? Folder() / "records"
+                                     : ViewIndexPath(StatisticsFile());
   fs::create_symlink(victim, place);
 
-  EXPECT_FALSE(workbook->Save());
-  EXPECT_EQ(workbook->SaveProblem(), kNotAFile);
+  EXPECT_EQ(workbook->Save(), !atRecords);
+  EXPECT_EQ(workbook->SaveProblem(), atRecords ? kNotAFile : u"");
   EXPECT_EQ(fs::read_symlink(place), victim);
-  EXPECT_EQ(ReadFile(victim), "the pupil's own file");
+  if (atRecords) {
+    EXPECT_THAT(Entries(victim), IsEmpty());
+  } else {
+    EXPECT_EQ(ReadFile(victim), "the pupil's own file");
+  }
   // A link to nowhere is not followed to create its target either.
-  fs::remove(victim);
-  EXPECT_FALSE(workbook->Save());
+  fs::remove_all(victim);
+  workbook->Save();
   EXPECT_FALSE(fs::exists(victim));
 
-  // Once the link is gone the row that waited is saved.
+  // Once the link is gone the view (and the run that waited) is written.
   fs::remove(place);
   ASSERT_TRUE(workbook->Save());
   EXPECT_THAT(RowsOnDisk(u"Аня"), ElementsAre(Row{u"run", u"1"}));
 }
 
-// Guards against a save that takes its lock on something planted in the lock
-// file's place that is not a file.
-TEST_F(SharedFolderTest, APipeInTheLockFilesPlaceFailsTheSave) {
-  const auto workbook = Open(u"Аня");
-  Record(*workbook, u"1");
-  ASSERT_EQ(::mkfifo(LockFilePath(StatisticsFile()).c_str(), 0666), 0);
-  EXPECT_FALSE(workbook->Save());
-  EXPECT_EQ(workbook->SaveProblem(), kNotAFile);
-  EXPECT_FALSE(fs::exists(StatisticsFile()));
-}
-
 // Guards against a folder that fills with the halves of killed saves, and
-// against removing the file of a save that may still be under way.
-TEST_F(SharedFolderTest, StaleTemporariesOfKilledSavesAreRemovedByTheNextSave) {
-  const pid_t gone = ::fork();
-  if (gone == 0) std::_Exit(0);
-  ::waitpid(gone, nullptr, 0);
+// against removing a file that a save on another machine may be writing
+// (its process is not one of this machine's), or another account's.
+TEST_F(SharedFolderTest, StaleTemporariesOfThisAccountsKilledSavesAreRemovedByTheNextSave) {
   const std::string prefix = "." + StatisticsFile().filename().native() + ".saving-";
-  const std::string ofGone = prefix + std::to_string(gone) + "-0";
-  const std::string ofLiving = prefix + std::to_string(::getppid()) + "-0";
-  const std::string ofLivingButOld = prefix + std::to_string(::getppid()) + "-1";
-  const std::string ofAnotherFile = ".other.xls.saving-" + std::to_string(gone) + "-0";
-  for (const std::string& name : {ofGone, ofLiving, ofLivingButOld, ofAnotherFile}) {
-    WriteFile(Folder() / name, "half");
-  }
-  // Two minutes old: a save lasts seconds at most.
-  const timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (Folder() / ofLivingButOld).c_str(), old, 0), 0);
+  const std::string young = prefix + "1-0";
+  const std::string old = prefix + "1-1";
+  const std::string ofAnotherFile = ".other.xls.saving-1-0";
+  for (const std::string& name : {young, old, ofAnotherFile}) WriteFile(Folder() / name, "half");
+  // Twenty minutes old: a save lasts seconds at most.
+  const timespec then[2] = {{std::time(nullptr) - 1200, 0}, {std::time(nullptr) - 1200, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Folder() / old).c_str(), then, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Folder() / ofAnotherFile).c_str(), then, 0), 0);
 
   const auto workbook = Open(u"Аня");
   Record(*workbook, u"1");
   ASSERT_TRUE(workbook->Save());
   EXPECT_THAT(Entries(Folder()),
-              UnorderedElementsAre(LockFilePath(StatisticsFile()).filename(), ofAnotherFile,
-                                   ofLiving, StatisticsFile().filename()));
+              UnorderedElementsAre(ViewIndexPath(StatisticsFile()).filename(), ofAnotherFile,
+                                   young, "records", StatisticsFile().filename()));
 }
 
-// Guards against a file the next pupil's account cannot save: a strict
-// umask must not take the group's write permission from what the program
-// creates in the shared folder.
-TEST_F(SharedFolderTest, TheFilesItCreatesAreGroupWritableUnderAStrictUmask) {
+// Guards against a view the next pupil's account cannot replace, and
+// records anyone could change: a strict umask must not take the group's
+// write permission from the shared files, nor the sticky bit from the
+// records folder.
+TEST_F(SharedFolderTest, TheFilesItCreatesHaveTheirModesUnderAStrictUmask) {
   const mode_t saved = ::umask(077);
   const auto workbook = Open(u"Аня");
   Record(*workbook, u"1");
   const bool savedOk = workbook->Save();
   ::umask(saved);
   ASSERT_TRUE(savedOk);
-  for (const fs::path& file : {StatisticsFile(), LockFilePath(StatisticsFile())}) {
+  const fs::path records = Folder() / "records";
+  std::vector<std::pair<fs::path, mode_t>> expected = {
+      {StatisticsFile(), 0664}, {ViewIndexPath(StatisticsFile()), 0664}, {records, 03775}};
+  for (const auto& entry : fs::directory_iterator(records)) expected.emplace_back(entry.path(), 0644);
+  ASSERT_EQ(expected.size(), 4u);
+  for (const auto& [file, mode] : expected) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0664u) << file;
+    EXPECT_EQ(info.st_mode & 07777, mode) << file;
   }
 }
 

@@ -1,14 +1,17 @@
-// Six programs save one statistics file in a shared folder at once, as the
-// pupils of a computer room do at the bell: real processes under three
+// Six programs record runs into one shared statistics folder at once, as
+// the pupils of a computer room do at the bell: real processes under three
 // accounts of one group (when the test runs as root; otherwise all under its
 // own), each recording its runs at random moments through the program's own
-// statistics code, two of them killed with SIGKILL, one of those in the
-// middle of a save. A reader process parses the file throughout.
+// statistics code, with no lock anywhere, two of them killed with SIGKILL,
+// one of those in the middle of a save. A reader process parses the class's
+// workbook throughout.
 //
-// It guards against lost updates (a run whose save returned true missing
-// from the file), runs written twice or into another pupil's sheet, a file
-// that is not a whole workbook at some moment, files another account cannot
-// save over, and the leftovers of killed saves.
+// It guards against lost runs (a run whose save returned true missing from
+// the records, or from the workbook after one more save), runs recorded
+// twice or into another pupil's sheet, a workbook that is not whole at some
+// moment, files another account cannot replace or may change, and the
+// leftovers of killed saves. PESTREL_STRESS_FOLDER names a folder to use in
+// place of a temporary one (a share mounted over sshfs, say).
 
 #include <gmock/gmock.h>
 #include <grp.h>
@@ -36,11 +39,14 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
+#include "app/results/ClassWorkbook.h"
+#include "app/results/RecordsFolder.h"
 #include "app/results/StatisticsCaptions.h"
 #include "app/results/StatisticsWorkbook.h"
+#include "app/results/WorkbookDocument.h"
 #include "app/results/WorkbookFile.h"
-#include "app/results/WorkbookLock.h"
 #include "app/results/WorkbookReader.h"
+#include "app/results/WorkbookView.h"
 #include "app/results/XercesSession.h"
 #include "tests/app/results/SpreadsheetProgram.h"
 #include "tests/app/results/StatisticsTestSupport.h"
@@ -80,7 +86,7 @@ struct Shared {
   std::atomic<int> stopReader;
   std::atomic<int> reads;        // times the reader found a file and parsed it
   std::atomic<int> badReads;     // ... and it was not a workbook
-  std::atomic<int> shrinks;      // ... and it held fewer rows than before
+  std::atomic<int> readErrors;   // ... or could not read it (a share renamed it away meanwhile)
   std::atomic<int> failedSaves;  // saves that returned false (tried again)
 };
 
@@ -144,21 +150,20 @@ bool CanSwitchAccounts() {
 // to stop, counting what it found.
 [[noreturn]] void Reader(const fs::path& workbook, Shared& shared) {
   const XercesSession xerces;
-  XMLSize_t rowsBefore = 0;
   while (shared.stopReader == 0) {
     const FileContents file = ReadWholeFile(workbook);
-    if (file.status != FileContents::Status::kMissing) {
+    if (file.status == FileContents::Status::kFailed) {
+      // Over sshfs a file renamed over while it is read reads as gone: a
+      // read error, which says nothing of what the file holds.
+      ++shared.readErrors;
+    } else if (file.status != FileContents::Status::kMissing) {
       ++shared.reads;
       const ParsedWorkbook parsed = file.status == FileContents::Status::kRead
                                         ? ParseWorkbook(file.bytes, u"workbook")
-                                        : ParsedWorkbook{nullptr, u"not read"};
-      if (parsed.document == nullptr) {
-        ++shared.badReads;
-      } else {
-        const XMLSize_t rows = parsed.document->getElementsByTagName(u"Row")->getLength();
-        if (rows < rowsBefore) ++shared.shrinks;
-        rowsBefore = rows;
-      }
+                                        : ParsedWorkbook{nullptr, u"not a file"};
+      // A view may miss a run another machine added a moment before (the
+      // next save puts it back), but it is always whole.
+      if (parsed.document == nullptr) ++shared.badReads;
     }
     std::this_thread::sleep_for(2ms);
   }
@@ -217,17 +222,24 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOnce) {
   const auto started = std::chrono::steady_clock::now();
-  const bool asPupilsAccounts = CanSwitchAccounts();
+  // On a share the files belong to the server's account, whoever writes
+  // them: there every program runs under this one, and owners and modes
+  // are the server's affair.
+  const char* sharedFolder = std::getenv("PESTREL_STRESS_FOLDER");
+  const bool onShare = sharedFolder != nullptr && *sharedFolder != '\0';
+  const bool asPupilsAccounts = !onShare && CanSwitchAccounts();
   if (!asPupilsAccounts) {
-    std::printf("[   NOTE   ] accounts cannot be changed: all programs run under this one\n");
+    std::printf("[   NOTE   ] %s: all programs run under this account\n",
+                onShare ? "on a share" : "accounts cannot be changed");
   }
   const TemporaryFolder temporary;
   // Like the machine-wide folder: the class's group, writable by it, and
   // new files take the folder's group.
   ::chmod(temporary.path().c_str(), 0755);
-  const fs::path folder = temporary.path() / "vanto";
+  const fs::path folder =
+      onShare ? fs::path(sharedFolder) / "vanto" : temporary.path() / "vanto";
   const fs::path acks = temporary.path() / "acks";
-  fs::create_directory(folder);
+  fs::create_directories(folder);
   fs::create_directory(acks);
   if (asPupilsAccounts) {
     ASSERT_EQ(::chown(folder.c_str(), 0, kClassGroup), 0);
@@ -312,10 +324,37 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
   EXPECT_EQ(readerStatus, 0);
   EXPECT_GE(shared->reads, 20) << "the reader hardly looked";
   EXPECT_EQ(shared->badReads, 0) << "the reader found a file that is not a workbook";
-  EXPECT_EQ(shared->shrinks, 0) << "rows went missing between two reads";
 
-  // Every acknowledged run is in its pupil's sheet exactly once; a killed
-  // program may also have written the run it did not live to acknowledge.
+  // The teacher's copy, from the records alone, holds every run once.
+  {
+    const XercesSession xerces;
+    const ClassWorkbook teachers =
+        BuildClassWorkbook(folder / "records", platform::Utf8ToUtf16(workbook.stem().native()));
+    EXPECT_EQ(teachers.skipped.size(), 0u);
+    std::map<std::u16string, int> recorded;
+    for (const std::u16string& pupil : kPupils) {
+      xercesc::DOMElement* sheet = FindPupilWorksheet(*teachers.document, pupil);
+      ASSERT_NE(sheet, nullptr);
+      for (const auto& row : RowTextsBelow(sheet)) ++recorded[row.at(1)];
+    }
+    int acknowledgedRuns = 0;
+    for (int writer = 0; writer < kWriters; ++writer) {
+      for (const std::string& id : Lines(ReadFile(AcknowledgementFile(acks, writer)))) {
+        ++acknowledgedRuns;
+        EXPECT_EQ(recorded[platform::Utf8ToUtf16(id)], 1) << id << " in the records";
+      }
+    }
+    EXPECT_GE(teachers.runs, static_cast<std::size_t>(acknowledgedRuns));
+    EXPECT_LE(teachers.runs, static_cast<std::size_t>(acknowledgedRuns + 2));
+  }
+
+  // One more save brings the class's workbook up to date: every
+  // acknowledged run is in its pupil's sheet exactly once; a killed program
+  // may also have recorded the run it did not live to acknowledge.
+  {
+    StatisticsWorkbook again(platform::Utf8ToUtf16(workbook.native()), kPupils[0]);
+    ASSERT_TRUE(again.Save());
+  }
   std::map<std::string, int> copies;
   std::map<std::string, std::u16string> sheetOf;
   for (const std::u16string& pupil : kPupils) {
@@ -366,17 +405,20 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
   }
   EXPECT_THAT(twice, IsEmpty()) << "in the file more than once";
 
-  // The next save clears what the killed saves left; the files all
-  // accounts share are the group's to write.
-  {
-    StatisticsWorkbook again(platform::Utf8ToUtf16(workbook.native()), kPupils[0]);
-    ASSERT_TRUE(again.Save());
+  // A killed save leaves at most its hidden half-written file, which no
+  // reader takes for anything; the view the accounts share is the group's
+  // to replace, the records folder sticky, and each record its writer's.
+  EXPECT_LE(CountEntries(folder, ".saving-") + CountEntries(folder / "records", ".saving-"), 2);
+  std::vector<std::pair<fs::path, mode_t>> modes = {
+      {workbook, 0664}, {ViewIndexPath(workbook), 0664}, {folder / "records", 03775}};
+  for (const auto& entry : fs::directory_iterator(folder / "records")) {
+    if (!entry.path().filename().native().starts_with(".")) modes.emplace_back(entry.path(), 0644);
   }
-  EXPECT_EQ(CountEntries(folder, ".saving-"), 0);
-  for (const fs::path& file : {workbook, LockFilePath(workbook)}) {
+  for (const auto& [file, mode] : modes) {
+    if (onShare) break;
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0664u) << file;
+    EXPECT_EQ(info.st_mode & 07777, mode) << file;
     if (asPupilsAccounts) {
       EXPECT_EQ(info.st_gid, kClassGroup) << file;
       EXPECT_GE(info.st_uid, kFirstAccount) << file << " was made by a pupil's account";
@@ -406,9 +448,10 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
 
   std::printf(
       "[   NOTE   ] %d runs acknowledged by %d programs, 2 of them killed (%ld half-written "
-      "file%s left by the kill in a save), %d saves tried again, %d reads by the reader, %.1f s\n",
+      "file%s left by the kill in a save), %d saves tried again, %d reads by the reader (%d read "
+      "errors), %.1f s\n",
       acknowledged, kWriters, temporariesOfTheKill, temporariesOfTheKill == 1 ? "" : "s",
-      shared->failedSaves.load(), shared->reads.load(), seconds);
+      shared->failedSaves.load(), shared->reads.load(), shared->readErrors.load(), seconds);
   ::munmap(shared, sizeof(Shared));
 }
 

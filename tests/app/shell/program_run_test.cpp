@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <fstream>
 
 #include "app/results/LocalTimeText.h"
 #include "app/results/StatisticsCaptions.h"
@@ -229,31 +230,49 @@ TEST_F(ProgramRun, ARunWithoutANameAfterRetryLeavesTheLastPupilsSheetAlone) {
   EXPECT_EQ(RowsOf(u"Оля").size(), 4u);
 }
 
-// A save that failed lost the run when the workbook was let go (Retry with
-// another pupil), and nobody was told. The rows stay in memory, the end
-// screen says why in one line, and they reach the file once it can be
-// written: here a folder stood in the file's place for a while.
-TEST_F(ProgramRun, AFailedSaveIsSaidOnTheEndScreenAndTheRowsAreWrittenLater) {
-  std::filesystem::create_directories(StatisticsFile());
+// A run that could be written nowhere (neither into the pupil's outbox nor
+// into the class's records folder) is kept in memory, the end screen says
+// why in one line, and it is delivered once the folder answers, here with
+// the next pupil's run.
+TEST_F(ProgramRun, ARunWrittenNowhereIsSaidOnTheEndScreenAndDeliveredLater) {
+  const std::filesystem::path folder = StatisticsFile().parent_path();
+  for (const char* blocked : {"outbox", "records"}) {
+    std::ofstream(folder / blocked) << "a file where a folder belongs";
+  }
   Start();
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
   FinishThePicture();
   IMDialogBase* end = TopScreen();
   ASSERT_TRUE(IsEndScreen(end));
-  EXPECT_TRUE(Texts(end).find(u"Статистика не сохранена: ") != std::u16string::npos);
+  EXPECT_TRUE(Texts(end).find(u"Статистика не сохранена: на месте файла лежит не файл") !=
+              std::u16string::npos);
   ExpectScreen("shell-end-screen-not-saved.png");
 
-  // Another pupil: Ваня's rows are kept for later, not dropped.
+  // Another pupil: Ваня's run is kept for later, not dropped.
   Click(FindButton(end, u"RetryButton"));
   ConfirmName(u"Оля");
-  std::filesystem::remove(StatisticsFile());
+  std::filesystem::remove(folder / "outbox");
+  std::filesystem::remove(folder / "records");
   PressKey(VK_ESCAPE);
   PressKey(VK_F12);
   Click(FindButton(app->ExitPrompt(), u"CloseButton"));
   Finish();
   EXPECT_EQ(RowsOf(u"Ваня").size(), 4u);
   EXPECT_EQ(RowsOf(u"Оля").size(), 1u);
+}
+
+// The end screen says where the run is: here, without a class's folder on
+// the machine, in this user's own.
+TEST_F(ProgramRun, TheEndScreenSaysWhereTheRunIs) {
+  Start();
+  ConfirmName(u"Ваня");
+  PressKey(VK_ESCAPE);
+  FinishThePicture();
+  ASSERT_TRUE(IsEndScreen(TopScreen()));
+  EXPECT_TRUE(Texts(TopScreen()).find(u"Результат сохранён на этом компьютере.") !=
+              std::u16string::npos);
+  EXPECT_EQ(RowsOf(u"Ваня").size(), 4u) << "in the view before the program closes";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "app/results/StatisticsLocation.h"
+#include "app/results/StatisticsSession.h"
 #include "app/results/StatisticsWorkbook.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/EditBar.h"
@@ -75,6 +76,9 @@ class ScopedDataHome {
   std::filesystem::path root;
   std::optional<results::ScopedMachineStatisticsFolder> machineFolderInUse;
   std::optional<std::string> previous;
+  // Runs are delivered as they are recorded, so that the end screen shows
+  // where the run is in the same frame every time.
+  results::StatisticsSession::ScopedInlineDelivery inlineDelivery;
 };
 
 class ProgramFixture : public HeadlessProgramTest {

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "app/ShellSingleInstance.h"
-#include "app/results/WorkbookLock.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/platform/window/ScopedEnvironment.h"
 
@@ -103,10 +102,6 @@ TEST_F(SingleInstance, WithoutARuntimeFolderTheLockIsInTheUsersOwnFolder) {
     shell::SingleInstanceLock first(kProgramTitle);
     EXPECT_FALSE(first.HeldElsewhere());
     EXPECT_EQ(fs::path(first.Path()), dataHome.folder / "VANTO" / kLockName);
-    // Not the file saves lock beside the workbook: where flock becomes an
-    // fcntl lock (a shared folder), the running copy would hold up its own
-    // saves.
-    EXPECT_NE(fs::path(first.Path()), results::LockFilePath(StatisticsFile()));
     EXPECT_TRUE(shell::SingleInstanceLock(kProgramTitle).HeldElsewhere());
   }
   EXPECT_TRUE(fs::is_empty(dataHome.machineFolder));
