@@ -89,6 +89,16 @@ void X11Window::Place(const RECT& root) {
   library_->sync(display, False);
 }
 
+bool X11Window::ShowsColourPointers() const {
+  // Only the libXcursor already in the process counts: it is SDL's.
+  void* handle = dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  auto* supportsArgb = reinterpret_cast<int (*)(Display*)>(dlsym(handle, "XcursorSupportsARGB"));
+  const bool argb = supportsArgb != nullptr && supportsArgb(static_cast<Display*>(display_)) != 0;
+  dlclose(handle);
+  return argb;
+}
+
 X11Window::DisplayTraits X11Window::AskDisplay() {
   DisplayTraits traits;
   void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
