@@ -1,6 +1,9 @@
 #include "engine/platform/window/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -159,6 +162,9 @@ struct SdlWindow::State {
   std::atomic<bool> wakeReady{false};
   std::atomic<bool> wakePending{false};
   uint32_t wakeType = 0;
+  // Wakes a wait on the X connection (see WaitOnX11); -1 where none could
+  // be made, and SDL's own wait serves.
+  int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
   // Everything below belongs to the thread that created the window.
   bool videoStarted = false;
@@ -219,6 +225,8 @@ struct SdlWindow::State {
   // A mouse button event with the pointer's real position in window pixels.
   SDL_Event WithRealPointer(const SDL_Event& event) const;
   void Pump();
+  // WaitMessage on X11: see there.
+  void WaitOnX11(uint32_t timeoutMs);
   void Append(const std::vector<MSG>& messages);
   void ApplyCursorVisibility();
   // Makes (or finds) SDL's pointer for `image`; false when SDL cannot.
@@ -454,6 +462,7 @@ SdlWindow::SdlWindow() : state(std::make_unique<State>()) {}
 
 SdlWindow::~SdlWindow() {
   Destroy();
+  if (state->wakeFd >= 0) close(state->wakeFd);
   if (state->videoStarted) {
     state->wakeReady = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -587,6 +596,11 @@ void SdlWindow::PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
     s.queue.push_back(MSG{message, wParam, lParam});
   }
   s.arrived.notify_all();
+  if (s.wakeFd >= 0) {
+    const uint64_t one = 1;
+    // Only full (after 2^64 - 2 posts nobody waited for) can it refuse.
+    [[maybe_unused]] const ssize_t written = write(s.wakeFd, &one, sizeof one);
+  }
   if (s.wakeReady && !s.wakePending.exchange(true)) {
     SDL_Event wake;
     SDL_zero(wake);
@@ -607,10 +621,36 @@ void SdlWindow::WaitMessage(uint32_t timeoutMs) {
       return;
     }
   }
+  if (s.x11 && s.wakeFd >= 0) {
+    s.WaitOnX11(timeoutMs);
+    return;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX)))) {
     s.Handle(event);
   }
+}
+
+void SdlWindow::State::WaitOnX11(uint32_t timeoutMs) {
+  // SDL's own wait, on X11, sends the window a message of its own for every
+  // event it takes while waiting (its wake-up for other threads, which it
+  // sends from the waiting thread too): some thirty for each pointer move,
+  // 125 KiB a second to a thin client while the pointer moves. Here the
+  // thread waits on the X connection and on the posts of other threads
+  // itself, and SDL only reads what came.
+  // Posts counted so far are in the queue (or were taken from it): the
+  // wait is for those that come after this.
+  uint64_t posts = 0;
+  [[maybe_unused]] ssize_t got = read(wakeFd, &posts, sizeof posts);
+  Pump();
+  {
+    const std::lock_guard lock(mutex);
+    if (!queue.empty()) return;
+  }
+  if (x11->HasQueuedEvents()) return;
+  x11->Flush();
+  pollfd waited[2] = {{x11->ConnectionFd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  poll(waited, 2, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX)));
 }
 
 void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height,
