@@ -10,10 +10,10 @@
 // after a click within the click's own pass, so a spoken sequence never
 // closes the device half-way. It is short enough that the device is closed
 // almost as soon as the pupil is quiet, and opening it again costs the next
-// sound far less than a frame: a fraction of a millisecond (0.1 ms on SDL's
-// dummy driver, 0.2 ms through ALSA; `bench/sound_bench.cpp`). Closing is
-// slower (SDL lets two buffers drain, 60 to 130 ms), but nobody waits for
-// it.
+// sound far less than a frame (16.7 ms): about 0.1 ms on SDL's dummy
+// driver, 0.2 to 5 ms through ALSA on a loaded two-core machine
+// (`bench/sound_bench.cpp`). Closing is slower (SDL lets two buffers drain,
+// 60 to 130 ms), but nobody waits for it.
 //
 // Not thread-safe: its output guards it.
 
