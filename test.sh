@@ -25,7 +25,7 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPESTREL_SANITIZE_THREA
 cmake --build "$tsan" -j "$(nproc)" --target audio_device_tests sound_tests print_tests \
   results_dialog_tests results_records_tests
 suites='SoundDeviceCreation|SoundDeviceTest|SoundMixing|SoundSdlOutput|SoundStreams|SoundNames|SoundIds'
-suites+='|SoundWithoutDevice|SoundExclusiveOrFormatRefused/SoundStartUpFallback'
+suites+='|SoundWithoutDevice|SoundExclusiveOrFormatRefused/SoundStartUpFallback|SoundDeviceRest'
 suites+='|SpoolerTasksTest|CupsSpoolerOnAServerThatNeverAnswers|HeadlessPrinterDialog'
 suites+='|SelectPrinterDialogTest|StatisticsSessionTest'
 ctest --test-dir "$tsan" --output-on-failure -j "$(nproc)" -R "^($suites)\\."

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/BrushPointer.h"
 #include "app/CursorMouse.h"
 #include "app/IMApp.h"
 #include "app/PictureTables.h"
@@ -90,6 +92,9 @@ class App : public IMApp<App> {
   }
   const std::array<IMPicture*, game::kOverlayCount>& Overlays() const { return overlays; }
   IMPicture* Brush() const { return brush; }
+  // Whether the display's own pointer shows the brush (the drawn brush
+  // stays hidden then).
+  bool IsBrushThePointer() const { return brushPointer.IsShown(); }
   // The blink of the last refused paint while it shows, else null.
   WrongPaintBlink* Blink() const { return wrongPaintBlink; }
   // The warning started last, 0 before the first.
@@ -107,6 +112,11 @@ class App : public IMApp<App> {
 
  private:
   void CloseBlink();
+  // The brush where the pointer is: the display's pointer shows it where
+  // it can, else the drawn brush shows at brushPlace.
+  void ShowBrush();
+  void HideBrush();
+  BrushLook CurrentBrushLook() const;
 
   int selectedPaint = game::kWhite;
   uint32_t brushColour = 0xFFFFFFFFu;
@@ -116,10 +126,15 @@ class App : public IMApp<App> {
   std::array<IMPicture*, game::kRegionCount> regionPictures{};
   std::array<IMPicture*, game::kOverlayCount> overlays{};
   IMPicture* brush = nullptr;
+  // Where the drawn brush belongs (its top-left corner), once the pointer
+  // has been seen over the game screen.
+  std::optional<POINT> brushPlace;
   uint32_t warningSound = 0;                  // the warning started last, 0 before the first
   IMDialogBase* instructionScreen = nullptr;  // the container of the latest instruction
   bool instructionFinished = true;            // no instruction is waiting for its end
   std::unique_ptr<CursorMouse> cursorMouse;   // the guide while an instruction runs
+  // The brush as the display's pointer, where the display can show it.
+  BrushPointer brushPointer{POINT{game::kBrushTipX, game::kBrushTipY}};
   // The game screen's hide of the pointer, held while the pointer is over
   // it (the opening may find it there before the first enter does).
   shell::PointerHide gamePointer;

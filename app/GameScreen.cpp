@@ -14,15 +14,6 @@
 using namespace game;
 using boost::placeholders::_1;
 
-namespace {
-
-// The pointer sits 5 px right of the bucket's left edge and 2 px below its
-// bottom, where the poured paint ends, so the brush never takes a click.
-constexpr int32_t kBrushOffsetX = 5;
-constexpr int32_t kBrushOffsetY = 37;
-
-}  // namespace
-
 // The program leaves the pointer as it found it: shown.
 App::~App() {
   gamePointer.Release();
@@ -33,6 +24,7 @@ App::~App() {
 void App::BuildGameScreen(IMDialogBase* screen) {
   gameScreen = screen;
   coloured.fill(false);
+  brushPlace.reset();
   screen->CreatePicture(0, 0, DecimalText(kBackgroundPicture), 0);
   screen->ConnectMouseMoved(boost::bind(&App::MoveBrush, this, _1));
 
@@ -73,6 +65,7 @@ void App::BuildGameScreen(IMDialogBase* screen) {
   // the screen after it gets the pointer back.
   screen->ConnectClosing([this](const IMEvent&) {
     gamePointer.Release();
+    brushPointer.Hide();
     return 0L;
   });
   brush->Hide();
@@ -86,38 +79,62 @@ void App::BuildGameScreen(IMDialogBase* screen) {
   const int32_t y = cursor.y - origin.y;
   if (x >= 1 && x <= 799 && y >= 1 && y <= 599) {
     gamePointer.Hold();
-    brush->Show();
     // Where the next move would put it: the brush's tip under the pointer.
-    brush->MoveTo(POINT{x - kBrushOffsetX, y - kBrushOffsetY});
+    brushPlace = POINT{x - kBrushTipX, y - kBrushTipY};
+    ShowBrush();
   }
   CloseBlink();
 }
 
 long App::MoveBrush(const IMMouseEvent& e) {
-  if (brush) brush->MoveTo(POINT{e.x - kBrushOffsetX, e.y - kBrushOffsetY});
+  brushPlace = POINT{e.x - kBrushTipX, e.y - kBrushTipY};
+  // While the display's pointer is the brush, the drawn one stays where it
+  // is: moving even a hidden picture costs a frame.
+  if (brush && !brushPointer.IsShown()) brush->MoveTo(*brushPlace);
   return 0;
 }
 
 long App::EnterGameScreen(const IMMouseEvent&) {
   gamePointer.Hold();
-  if (brush) brush->Show();
+  ShowBrush();
   return 0;
 }
 
 long App::LeaveGameScreen(const IMMouseEvent&) {
   gamePointer.Release();
-  if (brush) brush->Hide();
+  HideBrush();
   return 0;
+}
+
+BrushLook App::CurrentBrushLook() const {
+  if (selectedPaint == kBlack) return BrushLook{kBlackBrushPicture, 0xFFFFFFFFu};
+  return BrushLook{kBrushPicture, brushColour};
+}
+
+void App::ShowBrush() {
+  if (!brush) return;
+  if (brushPointer.Show(CurrentBrushLook())) return;
+  // The drawn brush. It has followed every move unless the display's
+  // pointer showed the brush until now; then it catches up here.
+  if (brushPlace) brush->MoveTo(*brushPlace);
+  brush->Show();
+}
+
+void App::HideBrush() {
+  brushPointer.Hide();
+  if (brush) brush->Hide();
 }
 
 void App::UpdateBrushLook() {
   if (!brush) return;
-  if (selectedPaint == kBlack) {
-    brush->SetTexture(DecimalText(kBlackBrushPicture));
-    brush->colour = 0xFFFFFFFFu;
-  } else {
-    brush->SetTexture(DecimalText(kBrushPicture));
-    brush->colour = brushColour;
+  const BrushLook look = CurrentBrushLook();
+  brush->SetTexture(DecimalText(look.picture));
+  brush->colour = look.tint;
+  // The pointer takes the new look; the hidden drawn brush keeps it too,
+  // for when it is drawn.
+  if (brushPointer.IsShown()) {
+    ShowBrush();
+    return;
   }
   brush->SetDirty(true);
 }

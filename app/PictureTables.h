@@ -95,6 +95,11 @@ extern const std::array<OverlayRow, kOverlayCount> kOverlays;
 constexpr int kBackgroundPicture = 139;
 constexpr int kBrushPicture = 192;       // a white bucket, tinted with the brush colour
 constexpr int kBlackBrushPicture = 214;  // the same with dark paint, untinted
+// Where the pointer lies under the brush, from the brush's top-left corner:
+// 5 px right of its left edge and 2 px below its bottom (it is 34 x 35),
+// where the poured paint ends, so the brush never takes a click.
+constexpr int32_t kBrushTipX = 5;
+constexpr int32_t kBrushTipY = 37;
 constexpr int kWarningSound = 215;
 constexpr int kFirstPraiseSound = 207;  // 207 to 210
 constexpr int kPraiseSoundCount = 4;

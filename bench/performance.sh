@@ -19,8 +19,19 @@
 #   mouse CPU   the same while the pointer moves over the screen 100 times a
 #               second (x11_probe move); Tux Paint also while painting (the
 #               button held down)
+#   thin client the bytes each program sends to the X server while the pointer
+#               moves 100 times a second over its main screen at 1920 x 1080,
+#               and while it rests: the program reaches a second Xvfb, which
+#               listens on TCP and has no MIT-SHM, through a counting proxy
+#               (bench/x11_byte_counter.py), as it would a thin client's
+#               screen over the network; and what the pointer shows over the
+#               game screen (x11_probe pointer)
 # The program is driven to its game screen with xdotool: a name typed,
-# Enter, Esc past the instruction. The program is measured on three
+# Enter, Esc past the instruction.
+#
+#   ONLY=thin bench/performance.sh   the thin-client figures alone, printed
+#                                    as their section of the record (the
+#                                    record itself is left as it is) The program is measured on three
 # screens in the same run: 800 x 600, where its picture is not scaled and
 # the peers are measured too, and the 1366 x 768 and 1920 x 1080 of school
 # screens, full screen, where the picture is scaled into the middle (its
@@ -55,6 +66,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
 fi
+only=${ONLY:-}
 tuxpaint=$(command -v tuxpaint)
 gcompris=$(command -v gcompris-qt || echo /usr/games/gcompris-qt)
 
@@ -63,8 +75,10 @@ gcompris=$(command -v gcompris-qt || echo /usr/games/gcompris-qt)
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF \
   -DPESTREL_BENCH=ON ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$(nproc)" --target game_demo draw_bench theora_bench text_bench \
-  present_bench bare_sdl_window x11_probe
+targets=(game_demo draw_bench theora_bench text_bench present_bench sound_bench bare_sdl_window
+  x11_probe)
+[[ "$only" == thin ]] && targets=(sound_bench x11_probe)
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 pestrel=""
 if cmake --build "$build" -j "$(nproc)" --target pestrel; then
   pestrel=$build/app/pestrel
@@ -79,6 +93,7 @@ bare=$build/bench/bare_sdl_window
 work=$(mktemp -d /tmp/pestrel-performance.XXXXXX)
 results=$work/results.tsv
 : >"$results"
+: >"$work/notes.tsv"
 xvfb_pid=""
 cleanup() {
   # Whatever was started and is still running: by its process id.
@@ -97,7 +112,8 @@ done
 [[ -n "$display" ]] || { echo "no free X display number" >&2; exit 1; }
 screen_width=800
 screen_height=600
-# A private X server of the size WIDTHxHEIGHT, in place of the one before.
+# A private X server of the size WIDTHxHEIGHT, in place of the one before;
+# any further arguments are the server's own, in place of -nolisten tcp.
 start_screen() {
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
@@ -106,7 +122,11 @@ start_screen() {
   fi
   screen_width=${1%x*}
   screen_height=${1#*x}
-  Xvfb ":$display" -screen 0 "${1}x24" -nolisten tcp -noreset >>"$work/xvfb.log" 2>&1 &
+  local size=$1
+  shift
+  local listen=(-nolisten tcp)
+  [[ $# -gt 0 ]] && listen=("$@")
+  Xvfb ":$display" -screen 0 "${size}x24" "${listen[@]}" -noreset >>"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
 }
@@ -162,7 +182,7 @@ launch() {
   shift 2
   local out
   out=$("$probe" first-paint --shot "$work/$name-$run.ppm" -- "$@" 2>>"$work/$name.log") || {
-    echo "$name did not paint" >&2
+    echo "$name did not paint; it said: $(tail -n 3 "$work/$name.log" | tr '\n' ' ')" >&2
     return 1
   }
   local ms pid
@@ -264,6 +284,132 @@ measure_gcompris() {
   done
 }
 
+# --- A thin client: what the X server is sent ---------------------------------
+# The programs reach the X server through the counting proxy (its display
+# number is the next free one); the probe and xdotool reach it directly, so
+# their own requests are not counted.
+proxy_pid=""
+proxy_display=""
+thin_size=1920x1080
+start_thin() {
+  start_screen "$thin_size" -listen tcp -extension MIT-SHM -ac
+  for n in $(seq $((display + 1)) 140); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] &&
+      ! (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + n))") 2>/dev/null; then
+      proxy_display=$n
+      break
+    fi
+  done
+  [[ -n "$proxy_display" ]] || { echo "no free display number for the proxy" >&2; exit 1; }
+  python3 bench/x11_byte_counter.py $((6000 + proxy_display)) $((6000 + display)) \
+    "$work/thin-counts" 2>>"$work/proxy.log" &
+  proxy_pid=$!
+  echo "$proxy_pid" >>"$work/pids"
+  for _ in $(seq 100); do [[ -s "$work/thin-counts" ]] && break; sleep 0.05; done
+}
+# Bytes sent to the X server through the proxy so far.
+thin_bytes() {
+  local before
+  before=$(stat -c %Y.%s "$work/thin-counts" 2>/dev/null || true)
+  kill -USR1 "$proxy_pid"
+  for _ in $(seq 100); do
+    [[ "$(stat -c %Y.%s "$work/thin-counts")" != "$before" ]] && break
+    sleep 0.02
+  done
+  sleep 0.1
+  head -n 1 "$work/thin-counts" | cut -d' ' -f1
+}
+# KiB a second sent to the X server while $@ runs (or for `window` seconds).
+thin_rate() {
+  local b0 b1 t0 t1
+  b0=$(thin_bytes)
+  t0=$(date +%s.%N)
+  if [[ $# -gt 0 ]]; then "$@" >/dev/null; else sleep "$window"; fi
+  t1=$(date +%s.%N)
+  b1=$(thin_bytes)
+  awk -v d="$((b1 - b0))" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", d / 1024 / (t1 - t0) }'
+}
+# measure_thin NAME DRIVE LEFT TOP RIGHT BOTTOM -- PROGRAM ARGS...: DRIVE is
+# "game" (ours: to the game screen) or a number of seconds to wait.
+measure_thin() {
+  local name=$1 drive=$2 rect=("$3" "$4" "$5" "$6")
+  shift 7
+  for run in $(seq "$runs"); do
+    local pid
+    if [[ "$drive" == game ]]; then
+      pid=$(launch "$name" "$run" env DISPLAY="127.0.0.1:$proxy_display" "$@") || continue
+    else
+      # A peer is started directly: its black loading screen on the black
+      # server would keep the probe waiting for a first paint.
+      DISPLAY="127.0.0.1:$proxy_display" "$@" >>"$work/$name.log" 2>&1 &
+      pid=$!
+      echo "$pid" >>"$work/pids"
+    fi
+    if [[ "$drive" == game ]]; then
+      sleep 2
+      to_game_screen
+      # shellcheck disable=SC2046
+      xdotool mousemove $(at 400 300)
+      sleep 1
+    else
+      sleep "$drive"
+      xdotool mousemove $((screen_width / 2)) $((screen_height / 2))
+      sleep 1
+    fi
+    record "$name" thin_idle "$(thin_rate)"
+    record "$name" thin_move "$(thin_rate move "${rect[@]}")"
+    if [[ $run -eq 1 ]]; then
+      "$probe" pointer --shot "$work/$name-pointer.ppm" >"$work/$name-pointer.txt" || true
+      shot "$name-screen"
+    fi
+    stop "$pid"
+  done
+}
+measure_thin_all() {
+  start_thin
+  if [[ -n "$pestrel" ]]; then
+    # shellcheck disable=SC2046
+    measure_thin pestrel@thin game $(at 100 100) $(at 700 420) -- "$pestrel"
+  fi
+  measure_thin tuxpaint@thin 15 300 150 1600 900 -- "$tuxpaint" --fullscreen=native --nolockfile
+  measure_thin gcompris@thin 15 200 200 1700 900 -- "$gcompris" --fullscreen
+  kill "$proxy_pid" 2>/dev/null || true
+}
+# The record's thin-client rows read what the pointer showed.
+thin_pointer_note() {
+  if [[ -f "$work/pestrel@thin-pointer.txt" ]]; then
+    printf '%s\t%s\t%s\n' pestrel@thin pointer "$(cat "$work/pestrel@thin-pointer.txt")" \
+      >>"$work/notes.tsv"
+  fi
+}
+
+# What the sound device's rest costs the next sound: SDL's dummy driver, and
+# SDL's ALSA driver on ALSA's null device (a real driver's path, with no
+# sound card here).
+measure_reopen() {
+  "$build/bench/sound_bench" --benchmark_filter=BM_PlayOn --benchmark_repetitions="$runs" \
+    --benchmark_out="$work/sound_bench.json" --benchmark_out_format=json >/dev/null
+  mkdir -p "$work/alsa-home"
+  printf 'pcm.!default { type null }\n' >"$work/alsa-home/.asoundrc"
+  HOME=$work/alsa-home SDL_AUDIODRIVER=alsa "$build/bench/sound_bench" \
+    --benchmark_filter=BM_PlayOn --benchmark_repetitions="$runs" \
+    --benchmark_out="$work/sound_bench_alsa.json" --benchmark_out_format=json >/dev/null || true
+}
+
+if [[ "$only" == thin ]]; then
+  echo "Measuring the thin client under DISPLAY=:$display, $runs runs, $window s windows"
+  measure_thin_all
+  thin_pointer_note
+  measure_reopen
+  mkdir -p "$build/performance"
+  if command -v pnmtopng >/dev/null && [[ -f "$work/pestrel@thin-pointer.ppm" ]]; then
+    pnmtopng "$work/pestrel@thin-pointer.ppm" >"$build/performance/pestrel-thin-pointer.png"
+  fi
+  python3 bench/performance_report.py --results "$results" --notes "$work/notes.tsv" \
+    --bench "$work" --runs "$runs" --window "$window" --section thin --out /dev/stdout
+  exit 0
+fi
+
 echo "Measuring under DISPLAY=:$display, $runs runs, $window s windows"
 measure_bare
 if [[ -n "$pestrel" ]]; then measure_ours pestrel "$pestrel" start; fi
@@ -277,6 +423,8 @@ if [[ -n "$pestrel" ]]; then
     measure_ours "pestrel@$size" "$pestrel" start
   done
 fi
+measure_thin_all
+thin_pointer_note
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # --- Benchmarks ------------------------------------------------------------
@@ -284,6 +432,7 @@ for b in draw_bench theora_bench text_bench present_bench; do
   "$build/bench/$b" --benchmark_repetitions="$runs" --benchmark_out="$work/$b.json" \
     --benchmark_out_format=json >/dev/null
 done
+measure_reopen
 
 # Pictures of what was measured, where the tools to keep them are there:
 # the program's beside the record, the others' in the build folder (they
@@ -291,7 +440,7 @@ done
 mkdir -p docs/performance "$build/performance"
 if command -v pnmtopng >/dev/null; then
   for f in pestrel-start pestrel-game game_demo-game pestrel-1 game_demo-1 \
-    pestrel@1920x1080-game; do
+    pestrel@1920x1080-game pestrel@thin-pointer; do
     if [[ -f "$work/$f.ppm" ]]; then pnmtopng "$work/$f.ppm" >"docs/performance/$f.png"; fi
   done
   for f in tuxpaint-painted gcompris-menu tuxpaint-1 gcompris-1 bare-1; do
@@ -299,7 +448,7 @@ if command -v pnmtopng >/dev/null; then
   done
 fi
 
-python3 bench/performance_report.py --results "$results" --bench "$work" \
+python3 bench/performance_report.py --results "$results" --notes "$work/notes.tsv" --bench "$work" \
   --load-before "$load_before" --load-after "$load_after" --runs "$runs" --window "$window" \
   --out docs/performance.md
 echo "Wrote docs/performance.md"

@@ -27,20 +27,29 @@ TARGETS = {
     # The program on the school screens, full screen and scaled.
     "mouse_large": 4.0,
     "mouse_large_over_800": 1.5,
-    "idle_screens": 0.3,
+    "idle_screens": 0.2,
     "startup_large": 100.0,
+    # A thin client: KiB a second sent to the X server while the pointer moves.
+    "thin_move": 32.0,
 }
 
 SCHOOL_SCREENS = ("1366x768", "1920x1080")
 
 IDLE_GAME_REMAINS = (
-    "Idle CPU on the game screen is above 0.3 % at some size in this run (the figure's step "
+    "Idle CPU on the game screen is above 0.2 % at some size in this run (the figure's step "
     "is one clock tick, 0.2 % in a 5 s window). The program's own thread wakes four times a "
-    "second; the rest is SDL's sound thread: once the instruction has spoken, the sound "
-    "device stays open, paused, and SDL wakes its thread every 23 ms to feed it silence "
-    "(`strace` shows about 43 sleeps a second on it). Closing the device after a quiet "
-    "while, and opening it again, 46 ms, at the next sound, would remove it; left for a "
-    "change of its own in the sound output.")
+    "second, and SDL's sound thread runs only while a sound plays and for two seconds after "
+    "(`engine/platform/audio/OutputRest.h`); measure again on a quiet machine.")
+
+
+def load_notes(path):
+    notes = {}
+    if path and os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                name, key, value = line.rstrip("\n").split("\t", 2)
+                notes[(name, key)] = value
+    return notes
 
 
 def load_results(path):
@@ -119,6 +128,72 @@ def version(package):
         return "?"
 
 
+def thin_section(fig, notes, sound, sound_alsa, window):
+    """The thin client: what each program sends the X server, and what the
+    sound device's rest costs the next sound."""
+    names = ("pestrel@thin", "tuxpaint@thin", "gcompris@thin")
+    move = {n: fig(n, "thin_move", 1) for n in names}
+    idle = {n: fig(n, "thin_idle", 2) for n in names}
+    ours = move["pestrel@thin"]
+    lines = []
+    add = lines.append
+    add("## A thin client: the pointer off the wire")
+    add("")
+    add("A program on a school server shows its screen on a thin client over the network: "
+        "every picture it draws travels as pixels. Each program runs full screen on a second "
+        "Xvfb of 1920 × 1080 that listens on TCP and has no MIT-SHM (`-listen tcp -extension "
+        "MIT-SHM`) and reaches it through `bench/x11_byte_counter.py`, a TCP proxy that counts "
+        "the bytes the program sends to the X server; `x11_probe move` warps the pointer "
+        f"100 times a second over the program's main screen for {window} s (ours: the game "
+        "screen; Tux Paint: its canvas; GCompris: its menu), and the program rests as long "
+        "with the pointer still.")
+    add("")
+    add("| figure | target | the program | Tux Paint | GCompris | target met |")
+    add("|---|---|---|---|---|---|")
+    add(f"| sent to the X server while the pointer moves 100/s, 1920 × 1080, KiB/s | ≤ 32 | "
+        f"{show(ours)} | {show(move['tuxpaint@thin'])} | {show(move['gcompris@thin'])} | "
+        f"{verdict(ours, TARGETS['thin_move'])} |")
+    add(f"| … while the pointer rests, KiB/s | — | {show(idle['pestrel@thin'])} | "
+        f"{show(idle['tuxpaint@thin'])} | {show(idle['gcompris@thin'])} | |")
+    add(f"| ratio, the program over the peer (moving) | — | | {ratio(ours, move['tuxpaint@thin'])} "
+        f"| {ratio(ours, move['gcompris@thin'])} | |")
+    add("")
+    pointer = notes.get(("pestrel@thin", "pointer"))
+    if pointer:
+        add("Over the game screen the display's own pointer is the paint bucket, a colour "
+            "pointer image the X server draws (`x11_probe pointer`, from XFixes: size, hot "
+            f"spot, where, pixels not transparent, the image's number): `{pointer}`. The "
+            "program draws no brush of its own there, so a move sends next to nothing; "
+            "where the display has no colour pointers the brush is drawn as before. The "
+            "screen with the pointer drawn over it: `docs/performance/pestrel@thin-pointer.png`.")
+        add("")
+
+    def bench(times, name):
+        # Run names carry the benchmark's options after a slash.
+        for run, values in times.items():
+            if run.split("/")[0] == name:
+                return summary(values["real"], 3)
+        return None
+
+    closed = bench(sound, "BM_PlayOnClosedDevice")
+    paused = bench(sound, "BM_PlayOnPausedDevice")
+    closed_alsa = bench(sound_alsa, "BM_PlayOnClosedDevice")
+    paused_alsa = bench(sound_alsa, "BM_PlayOnPausedDevice")
+    if closed or paused:
+        add("The sound device rests after two quiet seconds (SDL's audio thread otherwise "
+            "wakes 43 times a second to feed it silence, paused or not) and opens again at "
+            "the next sound. What that costs the sound's start (`bench/sound_bench.cpp`, ms; "
+            "a frame is 16.7 ms):")
+        add("")
+        add("| SDL's driver | a play on the closed device (`BM_PlayOnClosedDevice`) | "
+            "on the open, paused one (`BM_PlayOnPausedDevice`) |")
+        add("|---|---|---|")
+        add(f"| dummy | {show(closed)} | {show(paused)} |")
+        add(f"| ALSA, on ALSA's null device | {show(closed_alsa)} | {show(paused_alsa)} |")
+        add("")
+    return lines
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
@@ -128,12 +203,22 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--window", type=int, default=10)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--notes", default="")
+    parser.add_argument("--section", default="", help="only this section: thin")
     a = parser.parse_args()
 
     r = load_results(a.results)
+    notes = load_notes(a.notes)
 
     def fig(name, figure, digits):
         return summary(r.get((name, figure), []), digits)
+
+    sound = load_bench(a.bench, "sound_bench")
+    sound_alsa = load_bench(a.bench, "sound_bench_alsa")
+    if a.section == "thin":
+        with open(a.out, "w", encoding="utf-8") as f:
+            f.write("\n".join(thin_section(fig, notes, sound, sound_alsa, a.window)) + "\n")
+        return
 
     ours = "pestrel" if ("pestrel", "startup") in r else None
     game = "pestrel" if ("pestrel", "idle_game") in r else "game_demo"
@@ -302,9 +387,9 @@ def main():
 
     add(screens_row("start-up to the first frame, ms", "≤ 100 at 1920 × 1080", "startup", 0,
                     verdict(startup_1920, TARGETS["startup_large"])))
-    add(screens_row("CPU while idle on the start screen, % of a core", "≤ 0.3", "idle_start", 2,
+    add(screens_row("CPU while idle on the start screen, % of a core", "≤ 0.2", "idle_start", 2,
                     idle_verdict("idle_start")))
-    add(screens_row("CPU while idle on the game screen, % of a core", "≤ 0.3", "idle_game", 2,
+    add(screens_row("CPU while idle on the game screen, % of a core", "≤ 0.2", "idle_game", 2,
                     idle_verdict("idle_game")))
     add(screens_row("CPU while the mouse moves over the game screen, 100 moves/s, % of a core",
                     "≤ 4 at 1920 × 1080, ≤ 1.5 × 800 × 600", "mouse", 2,
@@ -325,6 +410,7 @@ def main():
         f"{present_ratio} times as much; SDL's own stretch of the whole frame "
         f"(`BM_PresentWholeFrameSdl`) {show(sdl_present)}.")
     add("")
+    lines.extend(thin_section(fig, notes, sound, sound_alsa, a.window))
     add("Other benchmark figures of the run: the cold font cache "
         f"`BM_SetTextDescription/cache:0` {show(cold)} ms; the conversion alone "
         f"`BM_ConvertPacked` {show(convert)} ms.")
@@ -416,11 +502,27 @@ def main():
         "brush following the mouse) the window draws again only the few parts of the screen "
         "they reach, where they were and where they are: a blink drew all 978 pictures of the "
         "start screen into the device's list, now about six.")
-    add("- **The sound device rests** (`engine/platform/audio/sdl/SdlOutput.cpp`). SDL's "
-        "audio thread mixed silence every 23 ms for as long as the program ran. The device is "
-        "now opened when the first sound plays and paused whenever no sound plays. (Opening it "
-        "at start-up only to see that it is there cost 46 ms of the start: closing it waits "
-        "for SDL's thread. Where the driver lists its devices that is not needed.)")
+    add("- **The sound device rests** (`engine/platform/audio/sdl/SdlOutput.cpp`, "
+        "`engine/platform/audio/OutputRest.h`). SDL's audio thread mixed silence every 23 ms "
+        "for as long as the program ran, and a paused device still wakes it 43 times a second. "
+        "The device is now opened when a sound plays, paused when none plays, and closed by a "
+        "thread of the output's own once none has played for two seconds; the next sound "
+        "opens it again (`BM_PlayOnClosedDevice` above). (Opening it at start-up only to see "
+        "that it is there cost 46 ms of the start: closing it waits for SDL's thread. Where "
+        "the driver lists its devices that is not needed.)")
+    add("- **The brush is the display's pointer** (`app/BrushPointer.cpp`, "
+        "`engine/platform/window/sdl/SdlWindow.cpp`). The paint bucket that follows the "
+        "pointer over the game screen was drawn by the program: every move drew and sent its "
+        "old and new squares, 605 KiB/s to a thin client at 1920 × 1080. Where the display "
+        "shows colour pointers (X with RENDER through libXcursor, Wayland), the pointer's own "
+        "image is now the bucket, made from the brush's pixels at the screen's scale and "
+        "tinted as the drawn one, its hot spot at the tip; one image per paint, made once.")
+    add("- **On X the loop waits on the connection itself** "
+        "(`engine/platform/window/sdl/SdlWindow.cpp`). SDL's wait on X11 sends the window a "
+        "wake-up message for every event it takes while waiting, from the waiting thread too: "
+        "some thirty for each pointer move, 125 KiB/s to a thin client with the bucket already "
+        "the pointer. The window now waits on the X connection and on an eventfd its posts "
+        "write, and lets SDL only read what came: a move sends the X server nothing.")
     add("- **Blending over the frame** (`engine/platform/device/raster/SpanCompositor.cpp`). "
         "A chunk's alphas are judged on the texels before any tint is applied, and an opaque "
         "chunk is written straight into the frame: about 5 % off `BM_DrawGameScreenFrame`.")

@@ -8,9 +8,18 @@
 //   BM_OpenLongestSound  about 0.75 ms; about 0.14 ms without the check,
 //                        which reads all 538 KB of the stream and sets up
 //                        a decoder from its headers
+//
+// And what the sound device's rest costs the next sound: a buffer's Play
+// on SDL's device closed (it is opened first) against the same Play on the
+// device open and paused, with the driver SDL_AUDIODRIVER picks. The
+// difference is how much later a sound starts after a quiet while.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "engine/platform/audio/SoundDevice.h"
+#include "engine/platform/audio/sdl/SdlAudioBackend.h"
 #include "engine/sound/SoundSource.h"
 
 namespace {
@@ -26,6 +35,33 @@ void BM_OpenLongestSound(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenLongestSound)->Unit(benchmark::kMillisecond);
+
+// Plays a buffer on SDL's output, the device closed before each play when
+// `closed`, else only paused.
+void PlayAfterRest(benchmark::State& state, bool closed) {
+  const auto sdl = std::make_shared<platform::SdlAudioBackend>();
+  std::unique_ptr<platform::SoundDevice> device;
+  if (platform::SoundDevice::Create(sdl, &device) != platform::SoundResult::Ok) {
+    state.SkipWithError("SDL opens no sound device here");
+    return;
+  }
+  std::unique_ptr<platform::SoundBuffer> buffer;
+  device->CreateSoundBuffer(
+      {platform::kBufferCtrlPan, 44100 * 4, platform::WaveFormat::Pcm16(2, 44100)}, &buffer);
+  for (auto _ : state) {
+    state.PauseTiming();
+    buffer->Stop();
+    if (closed) sdl->Rest();
+    state.ResumeTiming();
+    buffer->Play(platform::kPlayLooping);
+  }
+  buffer->Stop();
+  if (sdl->DeviceOpenings() == 0) state.SkipWithError("the device never opened");
+}
+void BM_PlayOnClosedDevice(benchmark::State& state) { PlayAfterRest(state, true); }
+void BM_PlayOnPausedDevice(benchmark::State& state) { PlayAfterRest(state, false); }
+BENCHMARK(BM_PlayOnClosedDevice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_PlayOnPausedDevice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace
 

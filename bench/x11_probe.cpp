@@ -18,6 +18,14 @@
 //   x11_probe shot FILE
 //     Writes the screen as it is now to FILE, a binary PPM.
 //
+//   x11_probe pointer [--shot FILE]
+//     Prints the pointer image the server shows now (the XFixes extension)
+//     as "WIDTHxHEIGHT hot X,Y at X,Y visible N serial S": its size, its
+//     hot spot, where the pointer is, how many of its pixels are not wholly
+//     transparent, and the server's number for the image. With --shot, the
+//     screen with the pointer drawn over it, as a person sees it, goes to
+//     FILE as a binary PPM (a plain grab leaves the pointer out).
+//
 //   x11_probe move SECONDS RATE LEFT TOP RIGHT BOTTOM
 //     Moves the pointer RATE times a second for SECONDS, back and forth
 //     across the rectangle, as a hand moving the mouse does: each move is
@@ -27,6 +35,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -127,6 +136,73 @@ int Shot(int argc, char** argv) {
   if (display == nullptr) return 2;
   const Image now = GrabScreen(display);
   const bool written = now && WritePpm(*now, argv[0]);
+  XCloseDisplay(display);
+  return written ? 0 : 1;
+}
+
+int Pointer(int argc, char** argv) {
+  const char* shot = nullptr;
+  if (argc >= 2 && std::strcmp(argv[0], "--shot") == 0) shot = argv[1];
+  Display* display = OpenDisplay();
+  if (display == nullptr) return 2;
+  int event = 0;
+  int error = 0;
+  if (!XFixesQueryExtension(display, &event, &error)) {
+    std::fprintf(stderr, "x11_probe: the X server has no XFixes extension\n");
+    return 2;
+  }
+  XFixesCursorImage* cursor = XFixesGetCursorImage(display);
+  if (cursor == nullptr) {
+    std::fprintf(stderr, "x11_probe: the X server gave no pointer image\n");
+    return 1;
+  }
+  // Premultiplied ARGB, one pixel to an unsigned long.
+  const auto pixel = [&](int x, int y) {
+    return static_cast<uint32_t>(cursor->pixels[static_cast<size_t>(y) * cursor->width + x]);
+  };
+  int visible = 0;
+  for (int y = 0; y < cursor->height; ++y) {
+    for (int x = 0; x < cursor->width; ++x) visible += (pixel(x, y) >> 24) != 0;
+  }
+  std::printf("%dx%d hot %d,%d at %d,%d visible %d serial %lu\n", cursor->width, cursor->height,
+              cursor->xhot, cursor->yhot, cursor->x, cursor->y, visible, cursor->cursor_serial);
+  bool written = true;
+  if (shot != nullptr) {
+    const Image screen = GrabScreen(display);
+    written = false;
+    if (screen) {
+      const int left = cursor->x - cursor->xhot;
+      const int top = cursor->y - cursor->yhot;
+      for (int y = 0; y < cursor->height; ++y) {
+        for (int x = 0; x < cursor->width; ++x) {
+          const int sx = left + x;
+          const int sy = top + y;
+          if (sx < 0 || sy < 0 || sx >= screen->width || sy >= screen->height) continue;
+          const uint32_t p = pixel(x, y);
+          const uint32_t a = p >> 24;
+          if (a == 0) continue;
+          const unsigned long under = XGetPixel(screen.get(), sx, sy);
+          unsigned long over = 0;
+          // Over: the pointer's premultiplied colour plus what shows through.
+          for (const unsigned long mask :
+               {screen->red_mask, screen->green_mask, screen->blue_mask}) {
+            int shift = 0;
+            while (((mask >> shift) & 1u) == 0) ++shift;
+            const unsigned long top8 = mask >> shift;
+            const uint32_t below =
+                static_cast<uint32_t>((under & mask) >> shift) * 255 / static_cast<uint32_t>(top8);
+            const int channel = mask == screen->red_mask ? 16 : mask == screen->green_mask ? 8 : 0;
+            const uint32_t mixed =
+                std::min<uint32_t>(255, ((p >> channel) & 0xFFu) + below * (255 - a) / 255);
+            over |= (static_cast<unsigned long>(mixed) * top8 / 255) << shift;
+          }
+          XPutPixel(screen.get(), sx, sy, over);
+        }
+      }
+      written = WritePpm(*screen, shot);
+    }
+  }
+  XFree(cursor);
   XCloseDisplay(display);
   return written ? 0 : 1;
 }
@@ -285,9 +361,11 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "first-paint") == 0) return FirstPaint(argc - 2, argv + 2);
   if (argc >= 2 && std::strcmp(argv[1], "move") == 0) return Move(argc - 2, argv + 2);
   if (argc >= 2 && std::strcmp(argv[1], "shot") == 0) return Shot(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], "pointer") == 0) return Pointer(argc - 2, argv + 2);
   std::fprintf(stderr,
                "usage: x11_probe first-paint [--cover PERCENT] [--shot FILE] -- PROGRAM ARGS...\n"
                "       x11_probe shot FILE\n"
+               "       x11_probe pointer [--shot FILE]\n"
                "       x11_probe move SECONDS RATE LEFT TOP RIGHT BOTTOM\n");
   return 2;
 }

@@ -24,8 +24,9 @@ packages=(
   x11-utils python3 desktop-file-utils
   # a window manager that places the window, as on a desktop
   openbox
-  # the performance record's probe watches what the X server draws
-  libxdamage-dev
+  # the performance record's probe watches what the X server draws, and
+  # reads the pointer's image
+  libxdamage-dev libxfixes-dev
   # the Debian package (tools/build-deb.sh) and its checks
   dpkg-dev debhelper libjpeg-dev lintian appstream
   # the package installed on a clean Debian 12 (tests/deb/clean_system.sh)

@@ -2,15 +2,16 @@
 // resolution, and the engine's shut-down line.
 
 #include <gmock/gmock.h>
-
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/platform/resources/ResourceModule.h"
 #include "engine/platform/text/Utf.h"
+#include "engine/res/PicturePixels.h"
 #include "tests/render/engine_fixture.h"
 
 namespace {
@@ -156,6 +157,54 @@ TEST_F(Registry, ReferencesToFreeSlotsChangeNothing) {
   engine->ReleaseTextureByName(u"b");
   engine->ReleaseTextureByName(u"never registered");
   EXPECT_EQ(engine->Entry(b)->refCount, 1);
+}
+
+// A picture's pixels for the display's pointer: the texture's own texels
+// at scale 1, the asked size at another, straight alpha kept through the
+// filter.
+TEST_F(Registry, APicturesPixelsAreItsTexelsAtTheAskedScale) {
+  const uint32_t h = engine->LoadTexture(u"139");
+  const IMTextureEntry* entry = engine->Entry(h);
+  ASSERT_NE(entry, nullptr);
+  const std::optional<IMPicturePixels> own = PicturePixelsAtScale(u"139", 1.0);
+  ASSERT_TRUE(own.has_value());
+  ASSERT_EQ(own->width, entry->imageRect.right);
+  ASSERT_EQ(own->height, entry->imageRect.bottom);
+  for (int32_t y = 0; y < own->height; ++y) {
+    for (int32_t x = 0; x < own->width * 4; ++x) {
+      ASSERT_EQ(own->bgra[static_cast<size_t>(y) * own->width * 4 + x],
+                entry->cpuPixels[static_cast<size_t>(y) * entry->cpuPitch + x]);
+    }
+  }
+  const std::optional<IMPicturePixels> larger = PicturePixelsAtScale(u"139", 2.5);
+  ASSERT_TRUE(larger.has_value());
+  EXPECT_EQ(larger->width, own->width * 5 / 2);
+  EXPECT_EQ(larger->height, own->height * 5 / 2);
+
+  // A half-transparent picture stays its colour at its alpha, not darker:
+  // the filter works on premultiplied colours and gives straight ones back.
+  WriteFile("half.png", Png(0x80FF8000u));
+  const std::optional<IMPicturePixels> half = PicturePixelsAtScale(u"half.png", 3.0);
+  ASSERT_TRUE(half.has_value());
+  ASSERT_EQ(half->width, 6);
+  for (size_t i = 0; i < half->bgra.size(); i += 4) {
+    EXPECT_NEAR(half->bgra[i + 2], 0xFF, 1);
+    EXPECT_NEAR(half->bgra[i + 1], 0x80, 1);
+    EXPECT_NEAR(half->bgra[i + 0], 0x00, 1);
+    EXPECT_NEAR(half->bgra[i + 3], 0x80, 1);
+  }
+}
+
+TEST_F(Registry, PicturePixelsRefuseMissingPicturesAndUnreasonableScales) {
+  EXPECT_FALSE(PicturePixelsAtScale(u"9999", 1.0).has_value());
+  EXPECT_FALSE(PicturePixelsAtScale(u"no such.png", 1.0).has_value());
+  for (const double scale : {0.0, -1.0, std::nan(""), kMaxPictureScale + 0.5}) {
+    EXPECT_FALSE(PicturePixelsAtScale(u"139", scale).has_value()) << scale;
+  }
+  const std::optional<IMPicturePixels> tiny = PicturePixelsAtScale(u"139", 0.01);
+  ASSERT_TRUE(tiny.has_value());
+  EXPECT_EQ(tiny->width, 1);
+  EXPECT_EQ(tiny->height, 1);
 }
 
 TEST_F(Registry, ShutDownWritesTheFrameRateOnce) {

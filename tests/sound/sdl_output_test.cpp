@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/gui/MainWindow.h"
+#include "engine/platform/audio/SoundDevice.h"
 #include "engine/platform/audio/sdl/SdlAudioBackend.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/clock/ManualClock.h"
@@ -90,6 +93,93 @@ TEST(SoundSdlOutput, AShortSoundPlayedThroughTheEngineIsInTheDiskDriversFile) {
                   std::vector<double>(first.begin(), first.begin() + 8000), 44100),
               500, 1);
   EXPECT_EQ(audiotest::LoudExtent(audiotest::Channel(stereo, 1), 200)->first, start->first);
+}
+
+// SDL's device (its silent dummy driver, as the test environment picks)
+// is let go once nothing has played for the quiet while, by the output's
+// own thread on the clock, and opened again by the next sound.
+TEST(SoundSdlOutput, TheDeviceClosesAfterAQuietWhileAndTheNextSoundOpensIt) {
+  platform::DebugOutputCapture debugLines;
+  platform::ManualClock clock;
+  const platform::ScopedClock useClock(clock);
+  platform::InstallWindowBackend(std::make_unique<platform::HeadlessWindow>());
+  platform::InstallDeviceBackend(std::make_shared<platform::HeadlessDeviceBackend>());
+  const auto sdl = std::make_shared<platform::SdlAudioBackend>();
+  platform::InstallAudioBackend(sdl);
+
+  IMWindow* root = CreateMainWindow(u"test", std::nullopt, true);
+  ASSERT_TRUE(engineInstance->HasSoundDevice());
+  const auto bytes = platform::FindNamedData(u"TONE_11025_STEREO");
+  ASSERT_TRUE(bytes.has_value());
+  const uint32_t id = engineInstance->LoadSound(u"tone", bytes->data(), bytes->size());
+  EXPECT_FALSE(sdl->IsDeviceOpen());
+
+  ASSERT_TRUE(engineInstance->Play(id, false));
+  EXPECT_TRUE(sdl->IsRunning());
+  EXPECT_EQ(sdl->DeviceOpenings(), 1u);
+  EXPECT_TRUE(sdl->WaitForMixedFrames(sdl->MixedFrames() + 4096, std::chrono::seconds(10)));
+  EXPECT_TRUE(engineInstance->Stop(id));
+  EXPECT_FALSE(sdl->IsRunning());
+  EXPECT_TRUE(sdl->IsDeviceOpen()) << "paused for the while, not closed";
+
+  // The closing thread is the one thread waiting on the clock now.
+  ASSERT_TRUE(clock.WaitForBlockedWaiters(1));
+  EXPECT_EQ(clock.Advance(platform::kQuietBeforeRestMs - 1), 0u);
+  EXPECT_TRUE(sdl->IsDeviceOpen());
+  EXPECT_EQ(clock.Advance(1), 1u);
+  EXPECT_TRUE(sdl->WaitForDeviceClosed(std::chrono::seconds(10)));
+  // Closed, it waits for nothing on the clock.
+  EXPECT_TRUE(clock.WaitForBlockedWaiters(0));
+
+  ASSERT_TRUE(engineInstance->Play(id, false));
+  EXPECT_TRUE(sdl->IsRunning());
+  EXPECT_EQ(sdl->DeviceOpenings(), 2u);
+  EXPECT_TRUE(sdl->WaitForMixedFrames(sdl->MixedFrames() + 4096, std::chrono::seconds(10)));
+  EXPECT_TRUE(engineInstance->Stop(id));
+  delete root;
+
+  platform::InstallAudioBackend(nullptr);
+  platform::InstallDeviceBackend(nullptr);
+  platform::InstallWindowBackend(nullptr);
+}
+
+// Buffers started and stopped from two threads while a third lets the
+// device go whenever it can: the opening, pausing and closing of SDL's
+// device stay in order (ThreadSanitizer watches this suite).
+TEST(SoundSdlOutput, PlaysStopsAndRestsFromSeveralThreadsAtOnce) {
+  const auto sdl = std::make_shared<platform::SdlAudioBackend>();
+  std::unique_ptr<platform::SoundDevice> device;
+  ASSERT_EQ(platform::SoundDevice::Create(sdl, &device), platform::SoundResult::Ok);
+  const platform::WaveFormat format = platform::WaveFormat::Pcm16(2, 44100);
+  std::unique_ptr<platform::SoundBuffer> buffers[2];
+  for (auto& buffer : buffers) {
+    ASSERT_EQ(device->CreateSoundBuffer({platform::kBufferCtrlPan, 4410 * 4, format}, &buffer),
+              platform::SoundResult::Ok);
+  }
+  std::atomic<bool> done{false};
+  std::thread rester([&] {
+    while (!done) sdl->Rest();
+  });
+  std::vector<std::thread> players;
+  for (auto& buffer : buffers) {
+    players.emplace_back([&buffer] {
+      for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(buffer->Play(platform::kPlayLooping), platform::SoundResult::Ok);
+        EXPECT_EQ(buffer->Stop(), platform::SoundResult::Ok);
+      }
+    });
+  }
+  for (std::thread& player : players) player.join();
+  done = true;
+  rester.join();
+  EXPECT_GE(sdl->DeviceOpenings(), 1u);
+  sdl->Rest();
+  EXPECT_FALSE(sdl->IsDeviceOpen());
+  // A buffer that plays keeps the device against a rest.
+  ASSERT_EQ(buffers[0]->Play(platform::kPlayLooping), platform::SoundResult::Ok);
+  sdl->Rest();
+  EXPECT_TRUE(sdl->IsRunning());
+  buffers[0]->Stop();
 }
 
 }  // namespace

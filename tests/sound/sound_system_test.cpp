@@ -222,3 +222,76 @@ TEST_P(SoundStartUpFallback, SoundsStillPlay) {
 INSTANTIATE_TEST_SUITE_P(SoundExclusiveOrFormatRefused, SoundStartUpFallback, ::testing::Bool());
 
 }  // namespace
+
+namespace {
+
+// The sound device rests between sounds: after a quiet while it closes,
+// and the next sound opens it again with nothing else changed.
+class SoundDeviceRest : public SoundFixture {
+ protected:
+  // Moves time on 20 ms at a time until `id` has stopped; the clock then
+  // reads the moment its buffer stopped.
+  void RunUntilStopped(uint32_t id) {
+    for (int step = 0; step < 500 && engine->IsPlaying(id); ++step) Run(20);
+    ASSERT_FALSE(engine->IsPlaying(id));
+  }
+};
+
+TEST_F(SoundDeviceRest, TheDeviceClosesAfterAQuietWhileAndTheNextSoundOpensItOnTime) {
+  const uint32_t id = LoadNamed(u"TONE_11025_STEREO");
+  std::vector<std::string> fired;
+  CSoundStream& stream = *engine->FindStream(id);
+  stream.playSignal.connect([&](uint32_t s) {
+    fired.push_back("play " + std::to_string(s));
+    return 0;
+  });
+  engine->ConnectFinished(id, [&](uint32_t s) {
+    fired.push_back("finished " + std::to_string(s));
+    return 0;
+  });
+  // Nothing has played yet: no device is held open.
+  EXPECT_FALSE(audio->IsDeviceOpen());
+
+  ASSERT_TRUE(engine->Play(id, false));
+  EXPECT_TRUE(audio->IsDeviceOpen());
+  RunUntilStopped(id);
+  // The while counts from the moment the last buffer stopped; the steps of
+  // 20 ms end exactly on it.
+  Run(platform::kQuietBeforeRestMs - 20);
+  EXPECT_TRUE(audio->IsDeviceOpen());
+  Run(20);
+  EXPECT_FALSE(audio->IsDeviceOpen());
+  Run(5000);
+  EXPECT_EQ(audio->DeviceOpenings(), 1u);
+
+  // The next sound: the device opens at once and the tone is heard from
+  // the very moment of the play, with its messages and signals as ever.
+  const uint32_t playedAt = platform::timeGetTime();
+  ASSERT_TRUE(engine->Play(id, false));
+  EXPECT_TRUE(audio->IsDeviceOpen());
+  EXPECT_EQ(audio->DeviceOpenings(), 2u);
+  RunUntilStopped(id);
+  Run(100);
+  const auto loud = audiotest::LoudExtent(Heard(0, playedAt), 200);
+  ASSERT_TRUE(loud.has_value());
+  EXPECT_LE(loud->first, 10u) << "frames from the play to the tone";
+  const std::string s = std::to_string(id);
+  EXPECT_THAT(fired,
+              ::testing::ElementsAre("play " + s, "finished " + s, "play " + s, "finished " + s));
+}
+
+TEST_F(SoundDeviceRest, ASoundWithinTheWhileKeepsTheDeviceAndTheWhileStartsAgain) {
+  const uint32_t id = LoadNamed(u"TONE_11025_STEREO");
+  ASSERT_TRUE(engine->Play(id, false));
+  RunUntilStopped(id);
+  Run(platform::kQuietBeforeRestMs - 500);
+  ASSERT_TRUE(engine->Play(id, false));
+  RunUntilStopped(id);
+  Run(platform::kQuietBeforeRestMs - 20);
+  EXPECT_TRUE(audio->IsDeviceOpen());
+  EXPECT_EQ(audio->DeviceOpenings(), 1u);
+  Run(20);
+  EXPECT_FALSE(audio->IsDeviceOpen());
+}
+
+}  // namespace

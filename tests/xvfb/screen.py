@@ -9,12 +9,23 @@ table, then the pixels at 32 bits each.
   screen.py png DUMP OUT.png           saves the screen as a PNG
   screen.py match DUMP REFERENCE.png   prints the share of pixels equal to an
                                        8-bit RGB or RGBA PNG of the same size
-  screen.py pointer                    prints the pointer image the X server of
+  screen.py pointer [RRGGBB]           prints the pointer image the X server of
                                        $DISPLAY shows now, as the count of its
-                                       visible pixels and its size: "N WxH"
+                                       visible pixels, its size and its hot
+                                       spot: "N WxH X,Y"; with a colour, then
+                                       the count of its opaque pixels of it
+  screen.py grab L T R B               prints a digest of the rectangle as the X
+                                       server of $DISPLAY draws it, without the
+                                       pointer (which the mirror's dump holds
+                                       where the server draws it by software)
+  screen.py pointer-pixel X Y          prints pixel (X, Y) of that image as the
+                                       server holds it, AARRGGBB with the
+                                       colour multiplied by alpha, and the
+                                       image's serial number
 """
 
 import ctypes
+import hashlib
 import struct
 import sys
 import zlib
@@ -116,9 +127,10 @@ class CursorImage(ctypes.Structure):
                 ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
 
 
-def pointer_image():
+def pointer_image(colour=None, at=None):
     """The pointer as the server shows it, which the framebuffer dump does not
-    hold: (pixels with alpha above 0, width, height)."""
+    hold: (pixels with alpha above 0, width, height, hot x, hot y, opaque
+    pixels of `colour` (0xRRGGBB), pixel `at` (x, y) or 0, serial)."""
     x11 = ctypes.CDLL("libX11.so.6")
     xfixes = ctypes.CDLL("libXfixes.so.3")
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -142,19 +154,79 @@ def pointer_image():
             sys.exit("screen.py: the X server gave no pointer image")
         try:
             width, height = image.contents.width, image.contents.height
+            hot = image.contents.xhot, image.contents.yhot
             pixels = image.contents.pixels
             visible = sum(1 for i in range(width * height) if (pixels[i] >> 24) & 0xFF)
+            painted = 0 if colour is None else sum(
+                1 for i in range(width * height) if pixels[i] & 0xFFFFFFFF == 0xFF000000 | colour)
+            pixel = 0
+            if at is not None and 0 <= at[0] < width and 0 <= at[1] < height:
+                pixel = pixels[at[1] * width + at[0]] & 0xFFFFFFFF
+            serial = image.contents.cursor_serial
         finally:
             x11.XFree(image)
     finally:
         x11.XCloseDisplay(display)
-    return visible, width, height
+    return visible, width, height, hot[0], hot[1], painted, pixel, serial
+
+
+class XImage(ctypes.Structure):
+    """The head of Xlib's XImage, up to the fields read here."""
+
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_char)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+def grab_digest(left, top, right, bottom):
+    """A digest of the rectangle's pixels as XGetImage gives them: the
+    server leaves its software pointer out of what it hands clients."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit("screen.py: cannot open the X display")
+    try:
+        z_pixmap = 2
+        image = x11.XGetImage(display, x11.XDefaultRootWindow(display), left, top,
+                              right - left, bottom - top, 0xFFFFFFFF, z_pixmap)
+        if not image:
+            sys.exit("screen.py: the X server gave no image")
+        data = ctypes.string_at(image.contents.data,
+                                image.contents.bytes_per_line * image.contents.height)
+        # What Xlib's XDestroyImage (a macro) does for an image it made.
+        x11.XFree(ctypes.cast(image.contents.data, ctypes.c_void_p))
+        x11.XFree(ctypes.cast(image, ctypes.c_void_p))
+    finally:
+        x11.XCloseDisplay(display)
+    return hashlib.sha1(data).hexdigest()
 
 
 def main(argv):
     command = argv[1] if len(argv) > 1 else None
     if command == "pointer":
-        print("%d %dx%d" % pointer_image())
+        colour = int(argv[2], 16) if len(argv) > 2 else None
+        visible, width, height, hot_x, hot_y, painted, _, _ = pointer_image(colour)
+        print("%d %dx%d %d,%d" % (visible, width, height, hot_x, hot_y) +
+              ("" if colour is None else " %d" % painted))
+        return
+    if command == "grab":
+        print(grab_digest(*map(int, argv[2:6])))
+        return
+    if command == "pointer-pixel":
+        *_, pixel, serial = pointer_image(at=(int(argv[2]), int(argv[3])))
+        print("%08X %d" % (pixel, serial))
         return
     if len(argv) < 3:
         sys.exit(__doc__)

@@ -10,8 +10,8 @@
 # confirms it, Esc skips the instruction, a paint well and then the sun are
 # clicked and the sun must change colour, F12 opens the exit prompt and its
 # Close ends the program. The system pointer must show over the start screen
-# and the prompt and be hidden over the game screen, where the program paints
-# its own. The program must end with code 0 and leave the statistics
+# and the prompt and be the paint bucket over the game screen, where the
+# program draws no bucket of its own. The program must end with code 0 and leave the statistics
 # workbook with the pupil's sheet.
 #
 #   tests/xvfb/scripted_run.sh PROGRAM [START_SCREEN.png]
@@ -114,17 +114,22 @@ settled() {
   [[ $(screen differ "$work/settle-b" "$work/black") != "0.000" ]]
 }
 
-# Holds when the pointer the X server shows is $1: "shown" (its image has
-# visible pixels) or "hidden" (it has none, as SDL's blank pointer). The
-# framebuffer mirror holds no pointer, so this asks the server itself.
+# Holds when the pointer the X server shows is $1: "shown" (the system's
+# own: visible pixels, not the bucket's size), "hidden" (it has none, as SDL's blank pointer), or
+# "brush RRGGBB" (the paint bucket at the picture's own scale: 34 x 38 with
+# its hot spot at the tip, 5 px in and 2 px below the bucket, its white body
+# tinted with the paint's colour RRGGBB). This asks the server itself: the
+# framebuffer mirror holds at most the pointer's pixels mixed into the
+# screen's.
 pointer_is() {
-  local image visible
-  image=$(screen pointer) || fail "could not read the pointer image from the X server"
-  visible=${image%% *}
-  seen="$visible visible pixels in a ${image#* } pointer image"
+  local image visible size hot painted
+  image=$(screen pointer "${2:-000000}") || fail "could not read the pointer image from the X server"
+  read -r visible size hot painted <<<"$image"
+  seen="$visible visible pixels in a $size pointer image, hot spot $hot, $painted of #${2:-000000}"
   case $1 in
-    shown) ((visible > 0)) ;;
+    shown) ((visible > 0)) && [[ "$size" != 34x38 ]] ;;
     hidden) ((visible == 0)) ;;
+    brush) [[ "$size" == 34x38 && "$hot" == 5,37 ]] && ((painted > 20)) ;;
   esac
 }
 
@@ -286,9 +291,20 @@ wait_until "the sun to be painted" changed_from well 0.2 380 40 460 120
 sun=$(screen pixel "$work/now" 420 120)
 red=$((16#${sun:0:2})) green=$((16#${sun:2:2})) blue=$((16#${sun:4:2}))
 ((red > 180 && green > 150 && blue < 100)) || fail "the sun is #$sun after the yellow paint, not yellow"
-# Over the game screen the paint bucket is the pointer; the system arrow
-# once stayed beside it.
-wait_until "the system pointer to hide over the game screen" pointer_is hidden
+# Over the game screen the paint bucket is the pointer: the display's own,
+# a colour pointer image (Xvfb renders them), tinted yellow now; the system
+# arrow once stayed beside the drawn one.
+wait_until "the pointer to be the yellow bucket over the game screen" pointer_is brush FEFE00
+# The program draws no bucket of its own: a move changes nothing of what it
+# drew. (The mirror holds the pointer where the server draws it by
+# software, so this asks the server, which leaves its pointer out.)
+xdotool mousemove 600 300
+sleep 0.5
+still=$(screen grab 560 250 700 400)
+xdotool mousemove 640 340
+sleep 0.5
+[[ $(screen grab 560 250 700 400) == "$still" ]] ||
+  fail "a move over the game screen drew something: a brush of the program's own"
 
 # --- F12, Close -------------------------------------------------------------
 snapshot painted

@@ -41,6 +41,11 @@ int32_t ShowCursor(bool show) { return CurrentWindowBackend().ShowCursor(show); 
 void SetWindowIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
   CurrentWindowBackend().SetIcon(pixels, width, height, pitchBytes);
 }
+double GetDisplayScale() { return CurrentWindowBackend().DisplayScale(); }
+bool CanShowPointerImage() { return CurrentWindowBackend().CanShowPointerImage(); }
+bool SetPointerImage(std::shared_ptr<const PointerImage> image) {
+  return CurrentWindowBackend().SetPointerImage(std::move(image));
+}
 int16_t GetAsyncKeyState(int32_t virtualKey) {
   return CurrentWindowBackend().IsKeyDown(virtualKey) ? static_cast<int16_t>(0x8000) : 0;
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/platform/geometry/Rect.h"
 #include "engine/platform/window/Messages.h"
@@ -31,6 +32,17 @@ struct MSG {
   uint32_t message = WM_NULL;
   uint32_t wParam = 0;
   int32_t lParam = 0;
+};
+
+// A picture for the display's own pointer: `width` x `height` pixels, rows
+// packed, each pixel B, G, R, A in memory order with straight (not
+// premultiplied) alpha. The pixel at `hotSpot` is the one that points; it
+// lies inside the picture.
+struct PointerImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> pixels;
+  POINT hotSpot{};
 };
 
 class WindowBackend {
@@ -85,6 +97,24 @@ class WindowBackend {
   // keeps its own copy. Nothing where no desktop shows icons.
   virtual void SetIcon(const uint8_t* /*pixels*/, int32_t /*width*/, int32_t /*height*/,
                        int32_t /*pitchBytes*/) {}
+
+  // The display's pixels per client pixel: how much larger than the client
+  // area the picture really is on the screen (the screen's height over 600
+  // on a full screen of another shape). 1 where nothing is scaled.
+  virtual double DisplayScale() const { return 1.0; }
+  // Whether the display's own pointer can show a colour picture with
+  // alpha (SetPointerImage), which costs nothing per pointer move.
+  virtual bool CanShowPointerImage() const { return false; }
+  // While an image is set, the pointer shows it over the window, whatever
+  // the display counter says: the image stands for a picture the program
+  // would otherwise draw under the pointer itself. Null gives the pointer
+  // its ordinary look back, shown or hidden by the counter. Setting the
+  // image that is set already changes nothing; the backend keeps the image.
+  // Returns whether the pointer now shows the image (false where the
+  // display cannot: the caller draws its picture itself then).
+  virtual bool SetPointerImage(std::shared_ptr<const PointerImage> image) {
+    return image == nullptr;
+  }
 };
 
 // The backend in use: the one installed last, or else a new SDL backend.
@@ -106,6 +136,9 @@ int32_t ShowCursor(bool show);
 // The top bit (0x8000) is set while the key is down.
 int16_t GetAsyncKeyState(int32_t virtualKey);
 void SetWindowIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes);
+double GetDisplayScale();
+bool CanShowPointerImage();
+bool SetPointerImage(std::shared_ptr<const PointerImage> image);
 
 // A private message number for `name`, the same for the same name for the
 // whole run, from the range 0xC000 to 0xFFFF. Safe from any thread.

@@ -388,6 +388,80 @@ TEST_P(SdlWindowXvfb, TheCursorAgreesWithMouseMessagesAndTheRealPointer) {
   }
 }
 
+// What the X server's pointer is now, through tests/xvfb/screen.py (which
+// asks XFixes): "VISIBLE WxH X,Y", and one pixel of it with its serial.
+std::string PointerNow(const std::vector<std::string>& arguments = {"pointer"}) {
+  const char* data = std::getenv("PESTREL_TEST_DATA");
+  std::vector<std::string> command{"python3",
+                                   std::string(data ? data : "tests/data") + "/../xvfb/screen.py"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::string output;
+  EXPECT_EQ(RunProgram(command, &output), 0) << "screen.py " << arguments.front();
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output;
+}
+
+// A picture given to the window becomes the display's own pointer: an
+// ARGB pointer of its pixels (colours multiplied by alpha, as X keeps
+// them) with its hot spot, shown whatever the display counter says; each
+// picture is sent once, and without one the counter rules again.
+TEST_P(SdlWindowXvfb, APictureBecomesTheDisplaysColourPointer) {
+  ASSERT_TRUE(window->CanShowPointerImage()) << "Xvfb renders colour pointers";
+  const RECT& p = TheScreen().picture;
+  EXPECT_DOUBLE_EQ(window->DisplayScale(), (p.bottom - p.top) / 600.0);
+  const POINT middle = window->ClientToScreen(POINT{400, 300});
+  window->SetCursorPos(middle.x, middle.y);
+  CollectUntil([](const std::vector<MSG>& got) {
+    return std::any_of(got.begin(), got.end(),
+                       [](const MSG& m) { return m.message == WM_MOUSEMOVE; });
+  });
+
+  auto image = std::make_shared<PointerImage>();
+  image->width = 20;
+  image->height = 24;
+  image->hotSpot = POINT{3, 22};
+  image->pixels.assign(20 * 24 * 4, 0);
+  const auto put = [&](int32_t x, int32_t y, uint32_t argb) {
+    uint8_t* at = image->pixels.data() + (static_cast<size_t>(y) * 20 + x) * 4;
+    at[0] = static_cast<uint8_t>(argb);
+    at[1] = static_cast<uint8_t>(argb >> 8);
+    at[2] = static_cast<uint8_t>(argb >> 16);
+    at[3] = static_cast<uint8_t>(argb >> 24);
+  };
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 20; ++x) put(x, y, 0xFF00FF00u);
+  }
+  put(1, 1, 0x80FF0000u);  // half-transparent red
+
+  window->ShowCursor(false);  // hidden, as the game's hide leaves it
+  EXPECT_EQ(PointerNow().rfind("0 ", 0), 0u) << "no pixel of the pointer shows";
+  ASSERT_TRUE(window->SetPointerImage(image));
+  EXPECT_EQ(PointerNow(), "400 20x24 3,22");
+  const std::string green = PointerNow({"pointer-pixel", "5", "5"});
+  EXPECT_EQ(green.substr(0, 8), "FF00FF00");
+  EXPECT_EQ(PointerNow({"pointer-pixel", "1", "1"}).substr(0, 8), "80800000");
+
+  // Another picture, then the first again: the first is not sent again.
+  auto other = std::make_shared<PointerImage>(*image);
+  other->hotSpot = POINT{0, 0};
+  ASSERT_TRUE(window->SetPointerImage(other));
+  EXPECT_EQ(PointerNow(), "400 20x24 0,0");
+  ASSERT_TRUE(window->SetPointerImage(image));
+  EXPECT_EQ(PointerNow({"pointer-pixel", "5", "5"}), green);
+
+  // Without a picture the counter rules: hidden, then the system's own.
+  ASSERT_TRUE(window->SetPointerImage(nullptr));
+  EXPECT_EQ(PointerNow().rfind("0 ", 0), 0u) << "no pixel of the pointer shows";
+  window->ShowCursor(true);
+  EXPECT_NE(PointerNow().rfind("0 ", 0), 0u) << "the system's pointer shows";
+  EXPECT_EQ(PointerNow().find(" 20x24 "), std::string::npos);
+
+  // A picture whose hot spot lies outside it is refused.
+  auto bad = std::make_shared<PointerImage>(*image);
+  bad->hotSpot = POINT{3, 24};
+  EXPECT_FALSE(window->SetPointerImage(bad));
+}
+
 // Quadrants of red, green, blue and white, in memory order B, G, R, A. The
 // white one has alpha 0, which must not matter.
 std::vector<uint32_t> TestPattern() {

@@ -21,6 +21,28 @@ ClockedOutput::~ClockedOutput() {
 
 void ClockedOutput::Flush() { const auto lock = Enter(); }
 
+bool ClockedOutput::IsDeviceOpen() {
+  const auto lock = Enter();
+  return deviceOpen;
+}
+
+uint64_t ClockedOutput::DeviceOpenings() {
+  const auto lock = Enter();
+  return openings;
+}
+
+void ClockedOutput::PlayingChanged() {
+  const auto lock = Enter();
+  const bool anyPlaying = mixer.AnyPlaying();
+  if (anyPlaying == playing) return;
+  if (anyPlaying && !deviceOpen) {
+    deviceOpen = true;
+    ++openings;
+  }
+  playing = anyPlaying;
+  rest.PlayingChanged(anyPlaying, timeGetTime());
+}
+
 void ClockedOutput::CatchUp() {
   const int64_t elapsed = QueryPerformanceCounter() - originTicks;
   const auto due = static_cast<uint64_t>(elapsed) * kOutputRate /
@@ -37,6 +59,7 @@ void ClockedOutput::CatchUp() {
     }
     mixedFrames += frames;
   }
+  if (deviceOpen && rest.TimeToRest(timeGetTime()) == 0) deviceOpen = false;
 }
 
 }  // namespace platform

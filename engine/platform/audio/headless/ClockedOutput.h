@@ -5,6 +5,11 @@
 // mixes every frame that has become due since, so under the manual clock
 // the play cursors move exactly as far as the test has moved time. What it
 // mixes is appended to a capture the backend keeps.
+//
+// It also keeps the state a real device would be in: opened when a buffer
+// starts playing, closed once nothing has played for the quiet while (see
+// OutputRest). The mixing goes on either way, so the capture is what a
+// listener hears: silence while the device is closed.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "engine/platform/audio/AudioOutput.h"
+#include "engine/platform/audio/OutputRest.h"
 
 namespace platform {
 
@@ -33,6 +39,11 @@ class ClockedOutput final : public AudioOutput {
 
   // Mixes what is due now (with the lock taken).
   void Flush();
+  // Whether the device is open now, and how many times it was opened.
+  bool IsDeviceOpen();
+  uint64_t DeviceOpenings();
+
+  void PlayingChanged() override;
 
  protected:
   void CatchUp() override;
@@ -42,6 +53,11 @@ class ClockedOutput final : public AudioOutput {
   int64_t originTicks;
   uint64_t mixedFrames = 0;
   std::vector<int16_t> chunk;
+  // The device's state; guarded by the output's lock.
+  OutputRest rest;
+  bool playing = false;
+  bool deviceOpen = false;
+  uint64_t openings = 0;
 };
 
 }  // namespace platform

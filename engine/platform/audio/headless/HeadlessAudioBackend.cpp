@@ -9,12 +9,23 @@ void HeadlessAudioBackend::KeepCapture(bool keep) {
   capture->keep = keep;
 }
 
+std::shared_ptr<ClockedOutput> HeadlessAudioBackend::Live() {
+  const std::lock_guard guard(outputMutex);
+  return output.lock();
+}
+
+bool HeadlessAudioBackend::IsDeviceOpen() {
+  const std::shared_ptr<ClockedOutput> live = Live();
+  return live && live->IsDeviceOpen();
+}
+
+uint64_t HeadlessAudioBackend::DeviceOpenings() {
+  const std::shared_ptr<ClockedOutput> live = Live();
+  return live ? live->DeviceOpenings() : 0;
+}
+
 std::vector<int16_t> HeadlessAudioBackend::Captured() {
-  std::shared_ptr<ClockedOutput> live;
-  {
-    const std::lock_guard guard(outputMutex);
-    live = output.lock();
-  }
+  const std::shared_ptr<ClockedOutput> live = Live();
   if (live) live->Flush();
   const std::lock_guard guard(capture->mutex);
   return capture->samples;

@@ -39,6 +39,10 @@ class HeadlessAudioBackend : public AudioBackend {
   // Writes Captured() as a WAV file; false with a reason in `error` when
   // it cannot be written.
   bool SaveCaptureWav(const std::string& path, std::string* error = nullptr);
+  // The live output's device: whether it is open now (false without an
+  // output), and how many times it was opened (see ClockedOutput).
+  bool IsDeviceOpen();
+  uint64_t DeviceOpenings();
 
   SoundResult Open(std::shared_ptr<AudioOutput>* output) override;
   SoundResult GrantLevel(CooperativeLevel level) override;
@@ -46,6 +50,8 @@ class HeadlessAudioBackend : public AudioBackend {
   uint64_t LossEpoch() const override { return epoch; }
 
  private:
+  std::shared_ptr<ClockedOutput> Live();
+
   std::atomic<bool> deviceAvailable{true};
   std::atomic<bool> refuseExclusive{false};
   std::atomic<bool> refusePrimaryFormat{false};

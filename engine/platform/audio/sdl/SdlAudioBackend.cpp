@@ -37,4 +37,23 @@ bool SdlAudioBackend::IsRunning() {
   return live && live->IsRunning();
 }
 
+bool SdlAudioBackend::IsDeviceOpen() {
+  const std::shared_ptr<SdlOutput> live = Live();
+  return live && live->IsDeviceOpen();
+}
+
+uint64_t SdlAudioBackend::DeviceOpenings() {
+  const std::shared_ptr<SdlOutput> live = Live();
+  return live ? live->DeviceOpenings() : 0;
+}
+
+bool SdlAudioBackend::WaitForDeviceClosed(std::chrono::milliseconds realTimeLimit) {
+  const std::shared_ptr<SdlOutput> live = Live();
+  return live && live->WaitForDeviceClosed(realTimeLimit);
+}
+
+void SdlAudioBackend::Rest() {
+  if (const std::shared_ptr<SdlOutput> live = Live()) live->Rest();
+}
+
 }  // namespace platform

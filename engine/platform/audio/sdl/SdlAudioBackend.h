@@ -27,6 +27,12 @@ class SdlAudioBackend : public AudioBackend {
   bool WaitForMixedFrames(uint64_t frames, std::chrono::milliseconds realTimeLimit);
   // The latest output's SdlOutput::IsRunning; false when none is open.
   bool IsRunning();
+  // The latest output's device (SdlOutput::IsDeviceOpen, DeviceOpenings,
+  // WaitForDeviceClosed and Rest); false, 0 and nothing without one.
+  bool IsDeviceOpen();
+  uint64_t DeviceOpenings();
+  bool WaitForDeviceClosed(std::chrono::milliseconds realTimeLimit);
+  void Rest();
 
  private:
   std::shared_ptr<SdlOutput> Live();

@@ -79,4 +79,21 @@ void HeadlessWindow::SetCursorPos(int32_t x, int32_t y) {
   PostMessage(WM_MOUSEMOVE, keys, MakeLParam(client.x, client.y));
 }
 
+HeadlessWindow::PointerLook HeadlessWindow::Pointer() const {
+  if (pointerImage) return PointerLook::Image;
+  return cursorCount >= 0 ? PointerLook::Arrow : PointerLook::Hidden;
+}
+
+bool HeadlessWindow::SetPointerImage(std::shared_ptr<const PointerImage> image) {
+  if (image && !pointerImagesOffered) {
+    pointerImage.reset();
+    return false;
+  }
+  if (image != pointerImage) {
+    if (image) ++pointerImageChanges;
+    pointerImage = std::move(image);
+  }
+  return true;
+}
+
 }  // namespace platform

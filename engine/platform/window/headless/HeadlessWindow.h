@@ -44,8 +44,21 @@ class HeadlessWindow : public WindowBackend {
   }
   // The timeout WaitMessage was given last, kInfinite before any wait.
   uint32_t LastWaitTimeout() const;
+  // A display whose pointer can show colour pictures (off unless asked, as
+  // a display without the means to), and the scale its picture is shown
+  // at.
+  void OfferPointerImages(bool offer) { pointerImagesOffered = offer; }
+  void SetDisplayScale(double scale) { displayScale = scale; }
 
   int32_t CursorDisplayCount() const { return cursorCount; }
+  // What the pointer looks like now over the window.
+  enum class PointerLook { Hidden, Arrow, Image };
+  PointerLook Pointer() const;
+  // The image the pointer shows, or null.
+  const std::shared_ptr<const PointerImage>& PointerImageShown() const { return pointerImage; }
+  // How many times the pointer was given an image other than the one it
+  // had: each is a new picture sent to the display.
+  int32_t PointerImageChanges() const { return pointerImageChanges; }
   int32_t PresentCount() const { return presents; }
   const std::u16string& Title() const { return title; }
   bool IsWindowed() const { return windowed; }
@@ -74,6 +87,9 @@ class HeadlessWindow : public WindowBackend {
   void SetCursorPos(int32_t x, int32_t y) override;
   int32_t ShowCursor(bool show) override { return cursorCount += show ? 1 : -1; }
   bool IsKeyDown(int32_t virtualKey) const override;
+  double DisplayScale() const override { return displayScale; }
+  bool CanShowPointerImage() const override { return pointerImagesOffered; }
+  bool SetPointerImage(std::shared_ptr<const PointerImage> image) override;
 
  private:
   mutable std::mutex mutex;  // guards the queue, the held keys and the waits
@@ -93,6 +109,10 @@ class HeadlessWindow : public WindowBackend {
   std::vector<POINT> cursorMoves;
   int32_t cursorCount = 0;
   int32_t presents = 0;
+  bool pointerImagesOffered = false;
+  double displayScale = 1.0;
+  std::shared_ptr<const PointerImage> pointerImage;
+  int32_t pointerImageChanges = 0;
 };
 
 }  // namespace platform

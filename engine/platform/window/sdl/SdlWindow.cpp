@@ -1,6 +1,9 @@
 #include "engine/platform/window/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +36,7 @@ struct SdlDeleter {
   void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
 };
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -107,6 +111,40 @@ bool FellBackOnInvisibleDriver() {
 
 RECT RectFromSdl(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
+// Pointer pictures kept made, so that going back to a picture shown before
+// sends nothing to the display again: a few are all a program shows.
+constexpr size_t kPointerCursorsKept = 16;
+
+// An SDL pointer made from `image`, or null. X takes the picture with its
+// colours multiplied by alpha already, and SDL's X11 driver hands the
+// pixels over as they are; elsewhere SDL does the multiplying itself.
+SdlPtr<SDL_Cursor> MakeCursor(const PointerImage& image, bool premultiply) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4 ||
+      image.hotSpot.x < 0 || image.hotSpot.x >= image.width || image.hotSpot.y < 0 ||
+      image.hotSpot.y >= image.height) {
+    return nullptr;
+  }
+  SdlPtr<SDL_Surface> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_BGRA32));
+  if (!surface || SDL_LockSurface(surface.get()) != 0) return nullptr;
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* from = image.pixels.data() + static_cast<size_t>(y) * image.width * 4;
+    uint8_t* to =
+        static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    for (int32_t x = 0; x < image.width * 4; x += 4) {
+      const uint32_t alpha = from[x + 3];
+      for (int32_t c = 0; c < 3; ++c) {
+        to[x + c] =
+            premultiply ? static_cast<uint8_t>((from[x + c] * alpha + 127) / 255) : from[x + c];
+      }
+      to[x + 3] = static_cast<uint8_t>(alpha);
+    }
+  }
+  SDL_UnlockSurface(surface.get());
+  return SdlPtr<SDL_Cursor>(SDL_CreateColorCursor(surface.get(), image.hotSpot.x, image.hotSpot.y));
+}
+
 uint8_t* PixelAt(SDL_Surface* surface, int32_t x, int32_t y) {
   return static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch +
          static_cast<ptrdiff_t>(x) * surface->format->BytesPerPixel;
@@ -124,6 +162,9 @@ struct SdlWindow::State {
   std::atomic<bool> wakeReady{false};
   std::atomic<bool> wakePending{false};
   uint32_t wakeType = 0;
+  // Wakes a wait on the X connection (see WaitOnX11); -1 where none could
+  // be made, and SDL's own wait serves.
+  int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
   // Everything below belongs to the thread that created the window.
   bool videoStarted = false;
@@ -156,6 +197,20 @@ struct SdlWindow::State {
   // can; Wayland only knows it inside the window).
   bool globalPointer = false;
   int32_t cursorCount = 0;
+  // Whether the pointer can show colour pictures, and whether SDL wants
+  // them premultiplied (see MakeCursor).
+  bool pointerImages = false;
+  bool premultiplyPointers = false;
+  // The picture the pointer shows in place of its own look, or null; the
+  // pointers made from pictures, the latest last; the pointer SDL was given
+  // last (null: its default).
+  std::shared_ptr<const PointerImage> pointerImage;
+  struct MadePointer {
+    std::shared_ptr<const PointerImage> image;
+    SdlPtr<SDL_Cursor> cursor;
+  };
+  std::vector<MadePointer> madePointers;
+  SDL_Cursor* appliedCursor = nullptr;
   std::vector<MSG> translated;
 
   bool StartVideo(std::string* error);
@@ -170,8 +225,14 @@ struct SdlWindow::State {
   // A mouse button event with the pointer's real position in window pixels.
   SDL_Event WithRealPointer(const SDL_Event& event) const;
   void Pump();
+  // WaitMessage on X11: see there.
+  void WaitOnX11(uint32_t timeoutMs);
   void Append(const std::vector<MSG>& messages);
-  void ApplyCursorVisibility() const;
+  void ApplyCursorVisibility();
+  // Makes (or finds) SDL's pointer for `image`; false when SDL cannot.
+  bool MakePointer(const std::shared_ptr<const PointerImage>& image);
+  // Gives the pointers made from pictures back to SDL.
+  void ForgetPointers();
   void PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const RECT> changed);
 };
@@ -354,14 +415,54 @@ void SdlWindow::State::Append(const std::vector<MSG>& messages) {
   }
 }
 
-void SdlWindow::State::ApplyCursorVisibility() const {
-  if (videoStarted) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+void SdlWindow::State::ApplyCursorVisibility() {
+  if (!videoStarted) return;
+  SDL_Cursor* cursor = nullptr;
+  if (pointerImage) {
+    for (const MadePointer& made : madePointers) {
+      if (made.image == pointerImage) cursor = made.cursor.get();
+    }
+  }
+  // Told only when it changes: each change is a request to the display.
+  if (cursor != appliedCursor) {
+    SDL_SetCursor(cursor != nullptr ? cursor : SDL_GetDefaultCursor());
+    appliedCursor = cursor;
+  }
+  SDL_ShowCursor(cursor != nullptr || cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SdlWindow::State::MakePointer(const std::shared_ptr<const PointerImage>& image) {
+  for (auto it = madePointers.begin(); it != madePointers.end(); ++it) {
+    if (it->image != image) continue;
+    // The latest last: the oldest goes first when there are too many.
+    std::rotate(it, it + 1, madePointers.end());
+    return true;
+  }
+  SdlPtr<SDL_Cursor> cursor = MakeCursor(*image, premultiplyPointers);
+  if (!cursor) return false;
+  if (madePointers.size() >= kPointerCursorsKept) {
+    // Never the one SDL shows now: SDL would fall back on its default.
+    const auto oldest =
+        std::find_if(madePointers.begin(), madePointers.end(),
+                     [&](const MadePointer& m) { return m.cursor.get() != appliedCursor; });
+    if (oldest != madePointers.end()) madePointers.erase(oldest);
+  }
+  madePointers.push_back(MadePointer{image, std::move(cursor)});
+  return true;
+}
+
+void SdlWindow::State::ForgetPointers() {
+  pointerImage.reset();
+  if (videoStarted && appliedCursor != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
+  appliedCursor = nullptr;
+  madePointers.clear();
 }
 
 SdlWindow::SdlWindow() : state(std::make_unique<State>()) {}
 
 SdlWindow::~SdlWindow() {
   Destroy();
+  if (state->wakeFd >= 0) close(state->wakeFd);
   if (state->videoStarted) {
     state->wakeReady = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -437,6 +538,10 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
   s.x11 = X11Window::For(s.window.get());
   s.globalPointer = onX11;
   if (s.x11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // A Wayland compositor draws every pointer from a picture with alpha.
+  const bool onWayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  s.pointerImages = onWayland || (s.x11 && s.x11->ShowsColourPointers());
+  s.premultiplyPointers = onX11;
   if (!windowed) s.CoverDisplay();
 
   // What SDL reported while the window came up is already known: a freshly
@@ -458,6 +563,8 @@ void SdlWindow::Destroy() {
   State& s = *state;
   if (!s.window) return;
   SDL_StopTextInput();
+  s.ForgetPointers();
+  s.pointerImages = false;
   s.texture.reset();
   s.renderer.reset();
   s.textureHoldsFrame = false;
@@ -489,6 +596,11 @@ void SdlWindow::PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
     s.queue.push_back(MSG{message, wParam, lParam});
   }
   s.arrived.notify_all();
+  if (s.wakeFd >= 0) {
+    const uint64_t one = 1;
+    // Only full (after 2^64 - 2 posts nobody waited for) can it refuse.
+    [[maybe_unused]] const ssize_t written = write(s.wakeFd, &one, sizeof one);
+  }
   if (s.wakeReady && !s.wakePending.exchange(true)) {
     SDL_Event wake;
     SDL_zero(wake);
@@ -509,10 +621,36 @@ void SdlWindow::WaitMessage(uint32_t timeoutMs) {
       return;
     }
   }
+  if (s.x11 && s.wakeFd >= 0) {
+    s.WaitOnX11(timeoutMs);
+    return;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX)))) {
     s.Handle(event);
   }
+}
+
+void SdlWindow::State::WaitOnX11(uint32_t timeoutMs) {
+  // SDL's own wait, on X11, sends the window a message of its own for every
+  // event it takes while waiting (its wake-up for other threads, which it
+  // sends from the waiting thread too): some thirty for each pointer move,
+  // 125 KiB a second to a thin client while the pointer moves. Here the
+  // thread waits on the X connection and on the posts of other threads
+  // itself, and SDL only reads what came.
+  // Posts counted so far are in the queue (or were taken from it): the
+  // wait is for those that come after this.
+  uint64_t posts = 0;
+  [[maybe_unused]] ssize_t got = read(wakeFd, &posts, sizeof posts);
+  Pump();
+  {
+    const std::lock_guard lock(mutex);
+    if (!queue.empty()) return;
+  }
+  if (x11->HasQueuedEvents()) return;
+  x11->Flush();
+  pollfd waited[2] = {{x11->ConnectionFd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  poll(waited, 2, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX)));
 }
 
 void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height,
@@ -661,6 +799,25 @@ void SdlWindow::SetCursorPos(int32_t x, int32_t y) {
   }
   const POINT window = box.ClientToWindow(box.ScreenToClient(POINT{x, y}));
   SDL_WarpMouseInWindow(s.window.get(), window.x, window.y);
+}
+
+double SdlWindow::DisplayScale() const {
+  const RECT picture = state->translator.GetLetterbox().Picture();
+  const int32_t height = picture.bottom - picture.top;
+  return height > 0 && state->clientHeight > 0 ? static_cast<double>(height) / state->clientHeight
+                                               : 1.0;
+}
+
+bool SdlWindow::CanShowPointerImage() const { return state->window && state->pointerImages; }
+
+bool SdlWindow::SetPointerImage(std::shared_ptr<const PointerImage> image) {
+  State& s = *state;
+  if (image == s.pointerImage) return true;
+  const bool wanted = image != nullptr;
+  if (wanted && (!CanShowPointerImage() || !s.MakePointer(image))) image.reset();
+  s.pointerImage = std::move(image);
+  s.ApplyCursorVisibility();
+  return !wanted || s.pointerImage != nullptr;
 }
 
 int32_t SdlWindow::ShowCursor(bool show) {

@@ -31,6 +31,9 @@ class SdlWindow : public WindowBackend {
   bool IsKeyDown(int32_t virtualKey) const override;
   void ShowFatalError(const std::u16string& title, const std::string& message) override;
   void SetIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+  double DisplayScale() const override;
+  bool CanShowPointerImage() const override;
+  bool SetPointerImage(std::shared_ptr<const PointerImage> image) override;
 
   // The name of SDL's renderer the frames go through ("opengl", ...), or
   // empty where they go straight into the window's surface.

@@ -19,6 +19,9 @@ struct X11Window::Library {
   int (*moveResizeWindow)(Display*, ::Window, int, int, unsigned int, unsigned int) = nullptr;
   int (*raiseWindow)(Display*, ::Window) = nullptr;
   int (*sync)(Display*, Bool) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  int (*eventsQueued)(Display*, int) = nullptr;
+  int (*connectionNumber)(Display*) = nullptr;
 
   ~Library() {
     if (handle != nullptr) dlclose(handle);
@@ -35,7 +38,8 @@ struct X11Window::Library {
     return handle != nullptr && Find(&getGeometry, "XGetGeometry") &&
            Find(&translateCoordinates, "XTranslateCoordinates") &&
            Find(&moveResizeWindow, "XMoveResizeWindow") && Find(&raiseWindow, "XRaiseWindow") &&
-           Find(&sync, "XSync");
+           Find(&sync, "XSync") && Find(&flush, "XFlush") && Find(&eventsQueued, "XEventsQueued") &&
+           Find(&connectionNumber, "XConnectionNumber");
   }
 };
 
@@ -87,6 +91,26 @@ void X11Window::Place(const RECT& root) {
                              static_cast<unsigned int>(root.bottom - root.top));
   library_->raiseWindow(display, window_);
   library_->sync(display, False);
+}
+
+int X11Window::ConnectionFd() const {
+  return library_->connectionNumber(static_cast<Display*>(display_));
+}
+
+bool X11Window::HasQueuedEvents() const {
+  return library_->eventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
+}
+
+void X11Window::Flush() { library_->flush(static_cast<Display*>(display_)); }
+
+bool X11Window::ShowsColourPointers() const {
+  // Only the libXcursor already in the process counts: it is SDL's.
+  void* handle = dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  auto* supportsArgb = reinterpret_cast<int (*)(Display*)>(dlsym(handle, "XcursorSupportsARGB"));
+  const bool argb = supportsArgb != nullptr && supportsArgb(static_cast<Display*>(display_)) != 0;
+  dlclose(handle);
+  return argb;
 }
 
 X11Window::DisplayTraits X11Window::AskDisplay() {

@@ -41,6 +41,20 @@ class X11Window {
   // the request (a window manager may still change it afterwards).
   void Place(const RECT& root);
 
+  // The connection to the X server, for waiting on it: its socket, whether
+  // events already read from it wait in Xlib's queue, and sending what
+  // Xlib still holds back.
+  int ConnectionFd() const;
+  bool HasQueuedEvents() const;
+  void Flush();
+
+  // Whether the pointer SDL makes from a colour picture is one with alpha:
+  // SDL hands the picture to libXcursor when that is loaded, which makes an
+  // ARGB pointer where the server renders them (RENDER 0.5 or later) and a
+  // two-colour one, dithered, elsewhere; without libXcursor SDL makes the
+  // two-colour one itself. Only the first shows the picture as it is.
+  bool ShowsColourPointers() const;
+
   // Whether `event` is an X event (an SDL_SYSWMEVENT) after which the
   // window may be somewhere else or of another size.
   static bool MayHaveMoved(const SDL_Event& event);
