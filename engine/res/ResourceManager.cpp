@@ -47,9 +47,7 @@ void IMResourceManager::StartEngine(bool windowed) {
   SetCurrentDrawSurface(engine.get());
   // Each skin keeps the reference of its registration until shut-down.
   for (const char16_t* name : kSkinNames) {
-    if (const auto bytes = platform::FindNamedData(name)) {
-      engine->AddTexture(name, bytes->data(), bytes->size());
-    }
+    if (const auto bytes = platform::FindNamedData(name)) engine->AddSkin(name, *bytes);
   }
   engine.release();
 }
@@ -272,17 +270,55 @@ std::optional<IMPicturePixels> PicturePixels(uint16_t id, float scale) {
   return Shrink(*source, width, height);
 }
 
+std::u16string LargerSkinName(const std::u16string& name, int32_t set) {
+  std::u16string larger = name + u"_";
+  for (const char c : std::to_string(set)) larger += static_cast<char16_t>(c);
+  return larger + u"x";
+}
+
+int32_t LargerSkinScale(const std::u16string& name, float scale) {
+  int32_t best = 1;
+  for (int32_t set = 2; set <= kLargestPictureScale; ++set) {
+    if (!platform::FindNamedData(LargerSkinName(name, set))) continue;
+    best = set;
+    if (static_cast<float>(set) >= scale) break;
+  }
+  return best;
+}
+
 uint32_t IMResourceManager::LoadLargerPicture(const std::u16string& name, uint16_t id,
                                               std::span<const uint8_t> layoutBytes) {
   const int32_t set = LargerPictureScale(id, std::max(frameScaleX, frameScaleY));
   if (set <= 1) return handleCount;
   const auto largerBytes =
       platform::FindNumberedResource(static_cast<uint16_t>(set * kScaledPictureNumberStep + id));
+  if (!largerBytes) return handleCount;
+  return RegisterLarger(name, layoutBytes, *largerBytes, set);
+}
+
+uint32_t IMResourceManager::AddSkin(const std::u16string& name,
+                                    std::span<const uint8_t> layoutBytes) {
+  const uint32_t existing = FindTexture(name);
+  if (existing != handleCount) return AddRefTexture(existing);
+  if (IsScaled()) {
+    const int32_t set = LargerSkinScale(name, std::max(frameScaleX, frameScaleY));
+    if (const auto largerBytes =
+            set > 1 ? platform::FindNamedData(LargerSkinName(name, set)) : std::nullopt) {
+      const uint32_t larger = RegisterLarger(name, layoutBytes, *largerBytes, set);
+      if (larger != handleCount) return larger;
+    }
+  }
+  return AddTexture(name, layoutBytes.data(), layoutBytes.size());
+}
+
+uint32_t IMResourceManager::RegisterLarger(const std::u16string& name,
+                                           std::span<const uint8_t> layoutBytes,
+                                           std::span<const uint8_t> largerBytes, int32_t set) {
   // What is hit is decided on the layout's own picture, as on 800 x 600.
   const std::optional<IMPicturePixels> layout = DecodeToPixels(layoutBytes);
-  if (!largerBytes || !layout) return handleCount;
+  if (!layout) return handleCount;
   const uint32_t handle = RegisterDecoded(
-      name, [&largerBytes](const IMImageTarget& t) { return DecodeImage(*largerBytes, t); });
+      name, [largerBytes](const IMImageTarget& t) { return DecodeImage(largerBytes, t); });
   IMTextureEntry* entry = Entry(handle);
   if (!entry) return handleCount;
   if (entry->imageRect.right != layout->width * set ||

@@ -102,6 +102,10 @@ int32_t LargerPictureScale(uint16_t id, float scale);
 // no such picture. The pointer's brush is shown from these at the
 // display's scale.
 std::optional<IMPicturePixels> PicturePixels(uint16_t id, float scale);
+// The same for the skins (named data): skin `name` drawn `set` times larger
+// is named <name>_<set>x.
+std::u16string LargerSkinName(const std::u16string& name, int32_t set);
+int32_t LargerSkinScale(const std::u16string& name, float scale);
 
 class IMResourceManager : public CSoundSystem, public IMDrawSurface {
  public:
@@ -161,6 +165,9 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // Registers encoded picture bytes under `name`; a registered name is
   // shared and the bytes are not looked at.
   uint32_t AddTexture(const std::u16string& name, const void* data, size_t size);
+  // A skin registered under `name` from its layout-size picture, drawn
+  // from the larger set LargerSkinScale picks where the frame is larger.
+  uint32_t AddSkin(const std::u16string& name, std::span<const uint8_t> layoutBytes);
   // One more reference: the same handle, or handleCount for a free slot.
   uint32_t AddRefTexture(uint32_t handle);
   // One reference less; the last frees the entry and its handle.
@@ -234,6 +241,11 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // no larger set or its picture is not the layout's one made larger.
   uint32_t LoadLargerPicture(const std::u16string& name, uint16_t id,
                              std::span<const uint8_t> layoutBytes);
+  // Registers `largerBytes`, the picture of `layoutBytes` made `set` times
+  // larger, laid out and hit at the layout picture's size; handleCount when
+  // either does not decode or they are not the same picture's sizes.
+  uint32_t RegisterLarger(const std::u16string& name, std::span<const uint8_t> layoutBytes,
+                          std::span<const uint8_t> largerBytes, int32_t set);
   // Evicts the first resident entry (in handle order) not named `keep`;
   // false when there is none.
   bool EvictOneOtherThan(const std::u16string& keep);
