@@ -47,9 +47,8 @@ agg::rgba8 ToAgg(uint32_t argb) {
 // draws the path, taken through `place`, over it in the text colour. AGG's
 // row 0 is the image's bottom row, so the path's upward y draws the
 // character upright.
-void RenderCharacter(IMGlyphPath& path, agg::trans_affine place, uint8_t* bits,
-                     int32_t pitch, int32_t width, int32_t height, uint32_t textColour,
-                     uint32_t background) {
+void RenderCharacter(IMGlyphPath& path, agg::trans_affine place, uint8_t* bits, int32_t pitch,
+                     int32_t width, int32_t height, uint32_t textColour, uint32_t background) {
   agg::rendering_buffer buffer(bits, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                -pitch);
   agg::pixfmt_bgra32 pixels(buffer);

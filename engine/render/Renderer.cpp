@@ -79,13 +79,14 @@ int IMResourceManager::InitDevice(bool newWindowed, int32_t width, int32_t heigh
   const RECT frame = platform::GetFrameRect();
   const bool windowFits =
       client.right - client.left == layoutWidth && client.bottom - client.top == layoutHeight;
-  const bool frameUsable = windowFits && frame.right - frame.left >= layoutWidth &&
-                           frame.bottom - frame.top >= layoutHeight &&
-                           frame.right - frame.left <= int32_t{platform::Device::kMaxBackBufferSize} &&
-                           frame.bottom - frame.top <= int32_t{platform::Device::kMaxBackBufferSize};
-  params.BackBufferWidth = static_cast<uint32_t>(frameUsable ? frame.right - frame.left : layoutWidth);
-  params.BackBufferHeight =
-      static_cast<uint32_t>(frameUsable ? frame.bottom - frame.top : layoutHeight);
+  const int32_t frameWidth = frame.right - frame.left;
+  const int32_t frameHeight = frame.bottom - frame.top;
+  constexpr auto kLargest = static_cast<int32_t>(platform::Device::kMaxBackBufferSize);
+  const bool frameUsable = windowFits && frameWidth >= layoutWidth &&
+                           frameHeight >= layoutHeight && frameWidth <= kLargest &&
+                           frameHeight <= kLargest;
+  params.BackBufferWidth = static_cast<uint32_t>(frameUsable ? frameWidth : layoutWidth);
+  params.BackBufferHeight = static_cast<uint32_t>(frameUsable ? frameHeight : layoutHeight);
   windowed = newWindowed;
   backBufferWidth = static_cast<int32_t>(params.BackBufferWidth);
   backBufferHeight = static_cast<int32_t>(params.BackBufferHeight);

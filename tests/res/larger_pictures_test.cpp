@@ -45,7 +45,8 @@ TEST(LargerPictures, EveryLargerPictureAndSkinIsItsLayoutPictureMadeLarger) {
     const IMImageSize small = SizeOf(*layout);
     for (int32_t set = 2; set <= 4; ++set) {
       const auto bytes = platform::FindNamedData(LargerSkinName(name, set));
-      ASSERT_TRUE(bytes) << "no skin " << std::string(name, name + std::char_traits<char16_t>::length(name))
+      ASSERT_TRUE(bytes) << "no skin "
+                         << std::string(name, name + std::char_traits<char16_t>::length(name))
                          << " at " << set;
       EXPECT_EQ(SizeOf(*bytes), (IMImageSize{small.width * set, small.height * set}));
     }
@@ -83,11 +84,11 @@ TEST(LargerPictures, PicturePixelsGivesAPictureAtAnyScale) {
     // The solid middle of the bucket stays solid when taken down.
     const size_t middle =
         (static_cast<size_t>(pixels->height / 2) * pixels->width + pixels->width / 2) * 4;
-    EXPECT_EQ(pixels->bgra[middle + 3], layout->bgra[(static_cast<size_t>(layout->height / 2) *
-                                                          layout->width +
-                                                      layout->width / 2) *
-                                                         4 +
-                                                     3])
+    EXPECT_EQ(
+        pixels->bgra[middle + 3],
+        layout->bgra[(static_cast<size_t>(layout->height / 2) * layout->width + layout->width / 2) *
+                         4 +
+                     3])
         << scale;
   }
   const auto beyond = PicturePixels(192, 6.0f);

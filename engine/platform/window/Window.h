@@ -62,9 +62,10 @@ class WindowBackend {
 
   // Shows a frame of the client area's size, or of GetFrameRect's size
   // (drawn for the display's pixels, shown one to one): rows of
-  // `pitchBytes` bytes, pixels in memory order B, G, R, A (alpha ignored). `changed` holds the parts of the frame
-  // that may differ from the frame presented before (empty: none); a
-  // backend that still shows that frame need only show these again.
+  // `pitchBytes` bytes, pixels in memory order B, G, R, A (alpha ignored).
+  // `changed` holds the parts of the frame that may differ from the frame
+  // presented before (empty: none); a backend that still shows that frame
+  // need only show these again.
   virtual void Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                        std::span<const RECT> changed) = 0;
 

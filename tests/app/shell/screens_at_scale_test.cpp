@@ -145,8 +145,9 @@ TEST_F(HitsAtScale, EdgesAndRimsHitWhatTheyHitOn800x600) {
     for (int radius = 26; radius <= 32; ++radius) {
       for (int step = 0; step < 16; ++step) {
         const double angle = step * 3.14159265358979 / 8;
-        table.push_back(POINT{well.x + 29 + static_cast<int32_t>(std::lround(radius * std::cos(angle))),
-                              well.y + 29 + static_cast<int32_t>(std::lround(radius * std::sin(angle)))});
+        table.push_back(
+            POINT{well.x + 29 + static_cast<int32_t>(std::lround(radius * std::cos(angle))),
+                  well.y + 29 + static_cast<int32_t>(std::lround(radius * std::sin(angle)))});
       }
     }
   }
