@@ -45,6 +45,8 @@ TEST(LargerPictures, EveryLargerPictureAndSkinIsItsLayoutPictureMadeLarger) {
     const IMImageSize small = SizeOf(*layout);
     for (int32_t set = 2; set <= 4; ++set) {
       const auto bytes = platform::FindNamedData(LargerSkinName(name, set));
+      // Skins of plain pixels are made at scale 2 only.
+      if (!bytes && set > 2) continue;
       ASSERT_TRUE(bytes) << "no skin "
                          << std::string(name, name + std::char_traits<char16_t>::length(name))
                          << " at " << set;
@@ -61,6 +63,9 @@ TEST(LargerPictures, AScreenDrawsFromTheNearestSetAtOrAboveItsScale) {
   for (const auto& [scale, set] : cases) {
     EXPECT_EQ(LargerPictureScale(192, scale), set) << scale;
     EXPECT_EQ(LargerSkinScale(u"CloseButton", scale), set) << scale;
+    // A plain background is made at scale 2 only: that set, whatever the
+    // scale.
+    EXPECT_EQ(LargerSkinScale(u"DefaultBackGround", scale), 2) << scale;
   }
   EXPECT_EQ(LargerPictureScale(9999, 1.8f), 1) << "no such picture";
 }

@@ -11,8 +11,11 @@
 // With --scale the same skins are drawn from the same shapes that many
 // times larger across and down, for screens larger than 800 x 600, as
 // <name>_<scale>x.png (the names the program looks for a larger skin
-// under); skins made of single pixels (plain fills, frame lines) are
-// enlarged pixel by pixel.
+// under). Skins made of single pixels (plain fills, frame lines) gain
+// nothing from being larger: they are enlarged pixel by pixel at scale 2
+// only, where the filter that takes them to the screen finds their edges,
+// and not made at all at larger scales, where they would only cost memory
+// (the screen's background at 4x is a 4096 x 4096 texture).
 //
 // The output depends only on this source, cairo and the caption font, so
 // the same machine always writes the same bytes. The contact sheet shows
@@ -81,6 +84,7 @@ int Run(const Options& options) {
   for (const skins::Skin& skin : skins::AllSkins(face)) {
     skins::Image image = skin.paint();
     if (options.scale > 1 && image.width == skin.width && image.height == skin.height) {
+      if (options.scale > 2) continue;
       image = Enlarged(image, options.scale);
     }
     if (image.width != skin.width * options.scale || image.height != skin.height * options.scale) {
