@@ -19,6 +19,11 @@
 #   mouse CPU   the same while the pointer moves over the screen 100 times a
 #               second (x11_probe move); Tux Paint also while painting (the
 #               button held down)
+#   sharpness   the variance of the Laplacian of the colouring picture at
+#               1920 x 1080 over that of the 800 x 600 screen stretched to
+#               the same size (bench/sharpness.py)
+#   size        the program's file, stripped: everything it shows and plays
+#               is inside it
 #   thin client the bytes each program sends to the X server while the pointer
 #               moves 100 times a second over its main screen at 1920 x 1080,
 #               and while it rests: the program reaches a second Xvfb, which
@@ -27,15 +32,16 @@
 #               screen over the network; and what the pointer shows over the
 #               game screen (x11_probe pointer)
 # The program is driven to its game screen with xdotool: a name typed,
-# Enter, Esc past the instruction.
+# Enter, Esc past the instruction. The program is measured on four
+# screens in the same run: 800 x 600, where the peers are measured too, and
+# the 1366 x 768, 1920 x 1080 and 3840 x 2160 of school screens and
+# whiteboards, full screen, where the layout is drawn for the screen's own
+# pixels in the middle (its rows in the record are named
+# pestrel@WIDTHxHEIGHT).
 #
 #   ONLY=thin bench/performance.sh   the thin-client figures alone, printed
 #                                    as their section of the record (the
-#                                    record itself is left as it is) The program is measured on three
-# screens in the same run: 800 x 600, where its picture is not scaled and
-# the peers are measured too, and the 1366 x 768 and 1920 x 1080 of school
-# screens, full screen, where the picture is scaled into the middle (its
-# rows in the record are named pestrel@WIDTHxHEIGHT).
+#                                    record itself is left as it is)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -226,7 +232,14 @@ measure_ours() {
     record "$name" idle_game "$(cpu_during "$pid")"
     # shellcheck disable=SC2046
     record "$name" mouse "$(cpu_during "$pid" move $(at 100 100) $(at 700 420))"
-    if [[ $run -eq 1 ]]; then shot "$name-game"; fi
+    if [[ $run -eq 1 ]]; then
+      # The brush where it rests in the same place of the layout, for the
+      # sharpness.
+      # shellcheck disable=SC2046
+      xdotool mousemove $(at 400 300)
+      sleep 1
+      shot "$name-game"
+    fi
     stop "$pid"
   done
 }
@@ -418,10 +431,18 @@ measure_tuxpaint
 measure_gcompris
 # The school screens: the program alone, full screen.
 if [[ -n "$pestrel" ]]; then
-  for size in 1366x768 1920x1080; do
+  for size in 1366x768 1920x1080 3840x2160; do
     start_screen "$size"
     measure_ours "pestrel@$size" "$pestrel" start
   done
+  if [[ -f "$work/pestrel-game.ppm" && -f "$work/pestrel@1920x1080-game.ppm" ]]; then
+    read -r sharpness _ <<<"$(python3 bench/sharpness.py "$work/pestrel-game.ppm" \
+      "$work/pestrel@1920x1080-game.ppm")"
+    record "pestrel@1920x1080" sharpness "$sharpness"
+  fi
+  stripped=$work/pestrel-stripped
+  strip -o "$stripped" "$pestrel"
+  record pestrel size_mb "$(awk -v b="$(stat -c %s "$stripped")" 'BEGIN { printf "%.2f", b / 1048576 }')"
 fi
 measure_thin_all
 thin_pointer_note
@@ -440,7 +461,7 @@ measure_reopen
 mkdir -p docs/performance "$build/performance"
 if command -v pnmtopng >/dev/null; then
   for f in pestrel-start pestrel-game game_demo-game pestrel-1 game_demo-1 \
-    pestrel@1920x1080-game pestrel@thin-pointer; do
+    pestrel@1920x1080-game pestrel@3840x2160-game pestrel@thin-pointer; do
     if [[ -f "$work/$f.ppm" ]]; then pnmtopng "$work/$f.ppm" >"docs/performance/$f.png"; fi
   done
   for f in tuxpaint-painted gcompris-menu tuxpaint-1 gcompris-1 bare-1; do

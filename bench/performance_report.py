@@ -28,12 +28,15 @@ TARGETS = {
     "mouse_large": 4.0,
     "mouse_large_over_800": 1.5,
     "idle_screens": 0.2,
-    "startup_large": 100.0,
+    "startup_large": 120.0,
+    "startup_whiteboard": 250.0,
+    "rss_whiteboard_over_800": 2.0,
+    "sharpness": 1.5,
     # A thin client: KiB a second sent to the X server while the pointer moves.
     "thin_move": 32.0,
 }
 
-SCHOOL_SCREENS = ("1366x768", "1920x1080")
+SCHOOL_SCREENS = ("1366x768", "1920x1080", "3840x2160")
 
 IDLE_GAME_REMAINS = (
     "Idle CPU on the game screen is above 0.2 % at some size in this run (the figure's step "
@@ -358,10 +361,12 @@ def main():
     add("## The program on school screens")
     add("")
     add("The same run measures the program full screen on 1366 × 768 and 1920 × 1080 "
-        "screens, where its 800 × 600 picture is scaled to the screen's height and stands "
-        "in the middle between black bars, on the window's software path (Xvfb has no direct "
-        "rendering, as many school rooms have none: thin clients, virtual machines, remote "
-        "desktops). The 800 × 600 column is the program's row above.")
+        "screens and a 3840 × 2160 whiteboard, where its 800 × 600 layout stands scaled to "
+        "the screen's height in the middle between black bars, drawn for the screen's own "
+        "pixels (1440 × 1080 on 1920 × 1080) with pictures and letters made for that scale, "
+        "on the window's software path (Xvfb has no direct rendering, as many school rooms "
+        "have none: thin clients, virtual machines, remote desktops). The 800 × 600 column "
+        "is the program's row above.")
     add("")
     sizes = [("800x600", "pestrel")] + [(size, f"pestrel@{size}") for size in SCHOOL_SCREENS]
     add("| figure | target | " + " | ".join(size.replace("x", " × ") for size, _ in sizes) +
@@ -374,6 +379,19 @@ def main():
         mouse_ratio = (mouse_1920[0] / mouse_800[0], mouse_1920[1] / mouse_800[2],
                        mouse_1920[2] / mouse_800[1], 2)
     startup_1920 = fig("pestrel@1920x1080", "startup", 0)
+    startup_3840 = fig("pestrel@3840x2160", "startup", 0)
+    mouse_3840 = fig("pestrel@3840x2160", "mouse", 2)
+    mouse_ratio_3840 = None
+    if mouse_800 and mouse_3840 and mouse_800[0] > 0:
+        mouse_ratio_3840 = (mouse_3840[0] / mouse_800[0], mouse_3840[1] / mouse_800[2],
+                            mouse_3840[2] / mouse_800[1], 2)
+    rss_800 = fig("pestrel", "rss", 1)
+    rss_3840 = fig("pestrel@3840x2160", "rss", 1)
+    rss_ratio = None
+    if rss_800 and rss_3840 and rss_800[0] > 0:
+        rss_ratio = (rss_3840[0] / rss_800[0], rss_3840[1] / rss_800[2],
+                     rss_3840[2] / rss_800[1], 2)
+    sharpness = fig("pestrel@1920x1080", "sharpness", 2)
 
     def idle_verdict(figure):
         values = [fig(name, figure, 2) for _, name in sizes]
@@ -385,18 +403,40 @@ def main():
         cells = " | ".join(show(fig(name, figure, digits)) for _, name in sizes)
         return f"| {title} | {target} | {cells} | {met} |"
 
-    add(screens_row("start-up to the first frame, ms", "≤ 100 at 1920 × 1080", "startup", 0,
-                    verdict(startup_1920, TARGETS["startup_large"])))
+    add(screens_row("start-up to the first frame, ms", "≤ 120 at 1920 × 1080, ≤ 250 at 3840 × 2160",
+                    "startup", 0,
+                    f"{verdict(startup_1920, TARGETS['startup_large'])} (1920), "
+                    f"{verdict(startup_3840, TARGETS['startup_whiteboard'])} (3840)"))
     add(screens_row("CPU while idle on the start screen, % of a core", "≤ 0.2", "idle_start", 2,
                     idle_verdict("idle_start")))
     add(screens_row("CPU while idle on the game screen, % of a core", "≤ 0.2", "idle_game", 2,
                     idle_verdict("idle_game")))
     add(screens_row("CPU while the mouse moves over the game screen, 100 moves/s, % of a core",
-                    "≤ 4 at 1920 × 1080, ≤ 1.5 × 800 × 600", "mouse", 2,
-                    f"{verdict(mouse_1920, TARGETS['mouse_large'])} (≤ 4 %), "
+                    "≤ 4 at 1920 × 1080 and 3840 × 2160, ≤ 1.5 × 800 × 600", "mouse", 2,
+                    f"1920: {verdict(mouse_1920, TARGETS['mouse_large'])} (≤ 4 %), "
                     f"{verdict(mouse_ratio, TARGETS['mouse_large_over_800'])} "
-                    f"(ratio {show(mouse_ratio)})"))
-    add(screens_row("resident memory, MB", "—", "rss", 1, ""))
+                    f"(ratio {show(mouse_ratio)}); "
+                    f"3840: {verdict(mouse_3840, TARGETS['mouse_large'])} (≤ 4 %), "
+                    f"{verdict(mouse_ratio_3840, TARGETS['mouse_large_over_800'])} "
+                    f"(ratio {show(mouse_ratio_3840)})"))
+    add(screens_row("resident memory, MB", "≤ 2 × 800 × 600 at 3840 × 2160", "rss", 1,
+                    f"{verdict(rss_ratio, TARGETS['rss_whiteboard_over_800'])} "
+                    f"(ratio {show(rss_ratio)})"))
+    add("")
+    add("Sharpness of the colouring picture at 1920 × 1080 (`bench/sharpness.py`: the "
+        "variance of the Laplacian of the picture as the screen shows it, over the same for "
+        "the 800 × 600 screen stretched to 1440 × 1080 with a bilinear filter, as the "
+        f"program showed it before): {show(sharpness)}, target ≥ 1.5: "
+        f"{verdict(sharpness, TARGETS['sharpness'], lower_is_better=False)}. "
+        "`docs/shell-game-painted-1920x1080.png` is the game screen at 1920 × 1080 as the "
+        "engine draws it; `docs/performance/sharp-crop-4x.png` a part of it enlarged four "
+        "times, beside `docs/performance/stretched-crop-4x.png`, the same part of the "
+        "800 × 600 screen stretched as before.")
+    size = fig("pestrel", "size_mb", 2)
+    add("")
+    add(f"The program, stripped, with every picture, sound and cartoon inside it: {show(size)} "
+        "MB; the colouring game's pictures made 2, 3 and 4 times larger add 1.3, 2.0 and "
+        "2.7 MB of it (`data/rcdata-2x`, `-3x`, `-4x`), against 0.7 MB for the 1× set.")
     add("")
     move_present = bench(present, "BM_PresentMouseMove", "real", 4)
     whole_present = bench(present, "BM_PresentWholeFrame", "real", 4)
@@ -446,9 +486,13 @@ def main():
     add("- **Driving the program.** `xdotool type Proba`, `key Return`, `key Escape`: the "
         "start screen, the instruction skipped, the game screen "
         "(`docs/performance/pestrel-game.png`).")
-    add("- **School screens.** The same steps on an Xvfb of 1366 × 768 and one of "
-        "1920 × 1080 (`start_screen` in the script), the program full screen; the pointer's "
-        "points are the picture's, mapped to where the scaled picture stands.")
+    add("- **School screens.** The same steps on an Xvfb of 1366 × 768, one of "
+        "1920 × 1080 and one of 3840 × 2160 (`start_screen` in the script), the program full "
+        "screen; the pointer's points are the picture's, mapped to where the scaled picture "
+        "stands.")
+    add("- **Sharpness.** `bench/sharpness.py` on the game screens of the first runs at "
+        "800 × 600 and 1920 × 1080, the brush resting at the layout's (400, 300) in both.")
+    add("- **Size.** `strip -o` of `build/release/app/pestrel`, its size.")
     add("- **Benchmarks.** `build/release/bench/draw_bench`, `theora_bench`, `text_bench`, "
         "`present_bench` "
         f"with `--benchmark_repetitions={a.runs}`; each repetition's real and CPU time.")
@@ -586,8 +630,14 @@ def main():
         remains.append(IDLE_GAME_REMAINS)
     if startup_1920 and startup_1920[0] > TARGETS["startup_large"]:
         remains.append(
-            "Start-up at 1920 × 1080 is above 100 ms in this run; it is CPU work a loaded "
-            "machine stretches (the first frame is stretched whole once).")
+            "Start-up at 1920 × 1080 is above 120 ms in this run; it is CPU work a loaded "
+            "machine stretches (the first frame is drawn whole at 1440 × 1080).")
+    if rss_ratio and rss_ratio[0] > TARGETS["rss_whiteboard_over_800"]:
+        remains.append(
+            "Resident memory at 3840 × 2160 is above twice the 800 × 600 figure: the frame "
+            "of 2880 × 2160 (24 MB) and the window's surface of 3840 × 2160 that SDL shares "
+            "with the X server (32 MB) alone are more than the whole program at 800 × 600. "
+            "Drawing straight into the window's surface would save the frame's copy.")
     if not ours:
         remains.append("The start-screen rows: rerun the script once the program builds.")
     if not remains:

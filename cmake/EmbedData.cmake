@@ -1,9 +1,10 @@
 # Compiles a folder of numbered resources and a folder of named data into a
 # static library holding the tables that engine/platform/resources reads.
 #
-#   pestrel_embed_data(<target> NUMBERED <dir> NAMED <dir>)
+#   pestrel_embed_data(<target> NUMBERED <dir>... NAMED <dir>...)
 #
-# Files in NUMBERED are <number>.<extension> (the number below 65536); files
+# Files in the NUMBERED folders (one table across them all, so a number may
+# be in one folder only) are <number>.<extension> (the number below 65536); files
 # in NAMED are <name>.<extension> with a name of letters, digits and
 # underscores. The bytes are pulled in with the assembler's .incbin, so even
 # cartoons of several megabytes cost no compile time, and a changed file
@@ -16,16 +17,18 @@ function(_pestrel_asm_quote out path)
 endfunction()
 
 function(pestrel_embed_data target)
-  cmake_parse_arguments(ARG "" "NUMBERED;NAMED" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "NUMBERED;NAMED" ${ARGN})
 
   set(numbered_files "")
-  if(ARG_NUMBERED)
-    file(GLOB numbered_files CONFIGURE_DEPENDS "${ARG_NUMBERED}/*")
-  endif()
+  foreach(folder IN LISTS ARG_NUMBERED)
+    file(GLOB folder_files CONFIGURE_DEPENDS "${folder}/*")
+    list(APPEND numbered_files ${folder_files})
+  endforeach()
   set(named_files "")
-  if(ARG_NAMED)
-    file(GLOB named_files CONFIGURE_DEPENDS "${ARG_NAMED}/*")
-  endif()
+  foreach(folder IN LISTS ARG_NAMED)
+    file(GLOB folder_files CONFIGURE_DEPENDS "${folder}/*")
+    list(APPEND named_files ${folder_files})
+  endforeach()
 
   # Numbered items, sorted by number with zero-padded keys.
   set(keyed "")

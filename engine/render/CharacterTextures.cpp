@@ -1,13 +1,17 @@
 // The font cache of IMResourceManager and the character textures made from
 // it: every distinct character, font, size, colour, style and background is
 // rendered once, by AGG from the glyph outline, into a texture of its own
-// registered under the caller's key.
+// registered under the caller's key. On a frame larger than the layout the
+// character is drawn from the font at the frame's own size, so that its
+// edges are sharp there; its place and size in the layout, and so every
+// line break and caret, stay those of the font at the layout's size.
 //
 //   Font cache ........... GetFont, GetTextMetrics, GetCharWidths,
 //                          GetGlyphMetrics, GetGlyphOutline, GetGlyphOutlineSize
 //   Character textures ... CreateTextTexture
 
 #include <agg_conv_curve.h>
+#include <agg_conv_transform.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
@@ -16,6 +20,7 @@
 #include <agg_scanline_u.h>
 
 #include <cassert>
+#include <cmath>
 #include <new>
 
 #include "engine/render/GlyphPath.h"
@@ -39,10 +44,11 @@ agg::rgba8 ToAgg(uint32_t argb) {
 }
 
 // Fills width x height pixels of the locked bits with the background and
-// draws the path over it in the text colour. AGG's row 0 is the image's
-// bottom row, so the path's upward y draws the character upright.
-void RenderCharacter(IMGlyphPath& path, uint8_t* bits, int32_t pitch, int32_t width, int32_t height,
-                     uint32_t textColour, uint32_t background) {
+// draws the path, taken through `place`, over it in the text colour. AGG's
+// row 0 is the image's bottom row, so the path's upward y draws the
+// character upright.
+void RenderCharacter(IMGlyphPath& path, agg::trans_affine place, uint8_t* bits, int32_t pitch,
+                     int32_t width, int32_t height, uint32_t textColour, uint32_t background) {
   agg::rendering_buffer buffer(bits, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                -pitch);
   agg::pixfmt_bgra32 pixels(buffer);
@@ -54,8 +60,9 @@ void RenderCharacter(IMGlyphPath& path, uint8_t* bits, int32_t pitch, int32_t wi
   rasteriser.filling_rule(agg::fill_non_zero);
   rasteriser.auto_close(true);
   agg::conv_curve<IMGlyphPath> curves(path);
-  curves.approximation_scale(kCurveApproximationScale);
-  rasteriser.add_path(curves);
+  curves.approximation_scale(kCurveApproximationScale * std::max(1.0, place.scale()));
+  agg::conv_transform<agg::conv_curve<IMGlyphPath>> placed(curves, place);
+  rasteriser.add_path(placed);
   agg::scanline_u8 scanline;
   agg::render_scanlines_aa_solid(rasteriser, scanline, base, ToAgg(textColour));
 }
@@ -158,19 +165,43 @@ uint32_t IMResourceManager::CreateTextTexture(const std::u16string& key, char32_
   if (width <= 0) width = 1;
   if (rows <= 0) rows = 1;
 
+  // The texels: the layout's cell at the frame's scale, the character
+  // from the font of that many more pixels, brought to exactly that scale.
+  int32_t texelsAcross = width;
+  int32_t texelRows = rows;
+  agg::trans_affine place;
+  float density = 1.0f;
+  const long scaledHeight = std::lround(height * static_cast<double>(frameScaleY));
+  if (IsScaled() && scaledHeight != height && scaledHeight != 0) {
+    density = frameScaleY;
+    texelsAcross = static_cast<int32_t>(std::ceil(width * static_cast<double>(frameScaleX)));
+    texelRows = static_cast<int32_t>(std::ceil(rows * static_cast<double>(frameScaleY)));
+    const uint32_t large = GetFont(faceName, static_cast<int32_t>(scaledHeight), bold, italic,
+                                   underline);
+    path.Build(GetTextMetrics(large), GetCharWidths(large, ch), GetGlyphOutline(large, ch),
+               GetGlyphOutlineSize(large, ch), underline);
+    const double fit = height * static_cast<double>(frameScaleY) / static_cast<double>(scaledHeight);
+    place = agg::trans_affine_scaling(fit);
+    // AGG counts up from the texels' bottom row; the cell's bottom lies the
+    // rounding of its height above it.
+    place *= agg::trans_affine_translation(0.0, texelRows - rows * static_cast<double>(frameScaleY));
+  }
+
   for (;;) {
     try {
-      auto texture = CreateDeviceTexture(width, rows, platform::Format::A8R8G8B8);
+      auto texture = CreateDeviceTexture(texelsAcross, texelRows, platform::Format::A8R8G8B8);
       if (!texture) return handleCount;
       platform::LockedRect locked;
       // A texture that cannot be locked is registered unfilled all the same.
       if (texture->LockRect(0, &locked) == platform::Result::Ok) {
-        RenderCharacter(path, static_cast<uint8_t*>(locked.pBits), locked.Pitch, width, rows,
-                        textColour, background);
+        RenderCharacter(path, place, static_cast<uint8_t*>(locked.pBits), locked.Pitch,
+                        texelsAcross, texelRows, textColour, background);
         texture->UnlockRect(0);
       }
-      return RegisterTexture(key, std::move(texture), IMImageSize{width, rows},
-                             platform::Format::A8R8G8B8);
+      const uint32_t handle = RegisterTexture(key, std::move(texture), IMImageSize{width, rows},
+                                              platform::Format::A8R8G8B8);
+      if (IMTextureEntry* entry = Entry(handle)) entry->texelsPerPixel = density;
+      return handle;
     } catch (const std::bad_alloc&) {
       if (!EvictOneOtherThan(key)) return handleCount;
     }

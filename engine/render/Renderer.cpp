@@ -7,7 +7,15 @@
 //   Pixel access ................. CreateBlankTexture, GetTexturePitch,
 //                                  UpdateTexture
 //   Drawing ...................... DrawTexture and the frame protocol
+//
+// Every caller draws in layout pixels: the 800 x 600 screen the whole
+// program is laid out on. The device's frame is that screen at the
+// display's scale (1440 x 1080 on a 1920 x 1080 screen), and the mapping
+// between the two is kept here alone: vertices, viewports and clears are
+// scaled on their way to the device, and nothing above this file knows
+// the frame's real size.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -23,6 +31,13 @@ using platform::Result;
 namespace {
 
 constexpr uint32_t kQuadBytes = 4 * platform::kTransformedVertexStride;
+
+// The first device pixel at or after the layout coordinate `layout`,
+// worked out in the very arithmetic a vertex there gets, so that a
+// viewport edge and a quad edge at the same place agree on every pixel.
+int32_t DeviceEdge(int32_t layout, float scale) {
+  return static_cast<int32_t>(std::ceil(double{static_cast<float>(layout) * scale - 0.5f}));
+}
 
 int32_t NextPowerOfTwo(int32_t size) {
   int32_t p = 1;
@@ -49,19 +64,36 @@ int IMResourceManager::InitDevice(bool newWindowed, int32_t width, int32_t heigh
   params.BackBufferCount = 3;
   params.Windowed = newWindowed;
   params.PresentationInterval = 0;
+  const RECT client = platform::GetClientRect();
   if (newWindowed) {
-    const RECT client = platform::GetClientRect();
-    params.BackBufferWidth = static_cast<uint32_t>(client.right - client.left);
-    params.BackBufferHeight = static_cast<uint32_t>(client.bottom - client.top);
+    layoutWidth = client.right - client.left;
+    layoutHeight = client.bottom - client.top;
   } else {
-    params.BackBufferWidth = static_cast<uint32_t>(width);
-    params.BackBufferHeight = static_cast<uint32_t>(height);
+    layoutWidth = width;
+    layoutHeight = height;
     params.FullScreenRefreshRate = static_cast<uint32_t>(newRefreshRate);
     refreshRate = newRefreshRate;
   }
+  // The frame is as large as the window shows the layout, when the window
+  // shows the layout's own size of client area; otherwise it is stretched.
+  const RECT frame = platform::GetFrameRect();
+  const bool windowFits =
+      client.right - client.left == layoutWidth && client.bottom - client.top == layoutHeight;
+  const int32_t frameWidth = frame.right - frame.left;
+  const int32_t frameHeight = frame.bottom - frame.top;
+  constexpr auto kLargest = static_cast<int32_t>(platform::Device::kMaxBackBufferSize);
+  const bool frameUsable = windowFits && frameWidth >= layoutWidth &&
+                           frameHeight >= layoutHeight && frameWidth <= kLargest &&
+                           frameHeight <= kLargest;
+  params.BackBufferWidth = static_cast<uint32_t>(frameUsable ? frameWidth : layoutWidth);
+  params.BackBufferHeight = static_cast<uint32_t>(frameUsable ? frameHeight : layoutHeight);
   windowed = newWindowed;
   backBufferWidth = static_cast<int32_t>(params.BackBufferWidth);
   backBufferHeight = static_cast<int32_t>(params.BackBufferHeight);
+  frameScaleX = layoutWidth > 0 ? static_cast<float>(backBufferWidth) / layoutWidth : 1.0f;
+  frameScaleY = layoutHeight > 0 ? static_cast<float>(backBufferHeight) / layoutHeight : 1.0f;
+  layoutViewport = IMViewport{0, 0, static_cast<uint32_t>(layoutWidth),
+                              static_cast<uint32_t>(layoutHeight), 0.0f, 1.0f};
 
   quadBuffer.reset();
   device.reset();
@@ -89,7 +121,7 @@ bool IMResourceManager::RestoreDevice() {
   }
   if (deviceLost) {
     // The device is always made anew, never reset.
-    deviceLost = InitDevice(windowed, backBufferWidth, backBufferHeight, refreshRate) != 0;
+    deviceLost = InitDevice(windowed, layoutWidth, layoutHeight, refreshRate) != 0;
   }
   return !deviceLost;
 }
@@ -221,7 +253,7 @@ void IMResourceManager::UpdateTexture(uint32_t handle, IMTextureWriter writer) {
 
 // --- Drawing -----------------------------------------------------------
 
-void IMResourceManager::SetQuadStates() {
+void IMResourceManager::SetQuadStates(float texelsPerPixel) {
   using platform::RenderState;
   using platform::SamplerState;
   using platform::TextureStageState;
@@ -243,7 +275,20 @@ void IMResourceManager::SetQuadStates() {
   device->SetTextureStageState(0, TextureStageState::AlphaOp, platform::TextureOp::Modulate);
   device->SetTextureStageState(0, TextureStageState::AlphaArg1, platform::TextureArg::Texture);
   device->SetTextureStageState(0, TextureStageState::AlphaArg2, platform::TextureArg::Diffuse);
-  device->SetSamplerState(0, SamplerState::MinFilter, platform::Filter::Linear);
+  if (!IsScaled()) {
+    device->SetSamplerState(0, SamplerState::MinFilter, platform::Filter::Linear);
+    device->SetSamplerState(0, SamplerState::MagFilter, platform::Filter::Point);
+    return;
+  }
+  // On a larger frame, texels made for exactly its scale (characters) fall
+  // one to a pixel and are taken as they are, sharp; anything else is
+  // filtered: a layout picture blended up smoothly rather than in blocks,
+  // a larger picture taken down.
+  const platform::Filter filter =
+      texelsPerPixel == frameScaleX && texelsPerPixel == frameScaleY ? platform::Filter::Point
+                                                                     : platform::Filter::Linear;
+  device->SetSamplerState(0, SamplerState::MinFilter, filter);
+  device->SetSamplerState(0, SamplerState::MagFilter, filter);
 }
 
 long IMResourceManager::DrawTexture(uint32_t handle, const RECT& dest, const RECT* sourceRect,
@@ -253,12 +298,14 @@ long IMResourceManager::DrawTexture(uint32_t handle, const RECT& dest, const REC
   if (!entry || !entry->texture || !device || !quadBuffer) return 0;
   const RECT source = sourceRect ? *sourceRect : entry->imageRect;
   if (!(dest.left < dest.right && dest.top < dest.bottom)) return 0;
-  SetQuadStates();
+  SetQuadStates(entry->texelsPerPixel);
 
   // Texel edges map onto pixel edges once positions move half a pixel up
-  // and left, so a 1:1 draw reproduces the picture exactly.
-  const float texW = static_cast<float>(entry->textureWidth);
-  const float texH = static_cast<float>(entry->textureHeight);
+  // and left, so a 1:1 draw reproduces the picture exactly. The source is
+  // in layout pixels; a texture of more texels per pixel is read as so
+  // much smaller.
+  const float texW = static_cast<float>(entry->textureWidth) / entry->texelsPerPixel;
+  const float texH = static_cast<float>(entry->textureHeight) / entry->texelsPerPixel;
   const float u0 = static_cast<float>(source.left) / texW;
   const float u1 = static_cast<float>(source.right) / texW;
   const float v0 = static_cast<float>(source.top) / texH;
@@ -290,8 +337,8 @@ long IMResourceManager::DrawTexture(uint32_t handle, const RECT& dest, const REC
   auto* vertices = static_cast<platform::TransformedVertex*>(bytes);
   for (int i = 0; i < 4; ++i) {
     vertices[i] = platform::TransformedVertex{
-        static_cast<float>(drawOriginX) + corners[i].x - 0.5f,
-        static_cast<float>(drawOriginY) + corners[i].y - 0.5f,
+        (static_cast<float>(drawOriginX) + corners[i].x) * frameScaleX - 0.5f,
+        (static_cast<float>(drawOriginY) + corners[i].y) * frameScaleY - 0.5f,
         0.0f,
         1.0f,
         colour,
@@ -308,20 +355,38 @@ long IMResourceManager::DrawTexture(uint32_t handle, const RECT& dest, const REC
 }
 
 IMViewport IMResourceManager::GetViewport() const {
-  if (!device) return IMViewport{0, 0, static_cast<uint32_t>(backBufferWidth),
-                                 static_cast<uint32_t>(backBufferHeight), 0.0f, 1.0f};
-  return device->GetViewport();
+  if (!device) return IMViewport{0, 0, static_cast<uint32_t>(layoutWidth),
+                                 static_cast<uint32_t>(layoutHeight), 0.0f, 1.0f};
+  return layoutViewport;
 }
 
 void IMResourceManager::SetViewport(const IMViewport& v) {
-  if (device) device->SetViewport(v);
+  if (!device) return;
+  // Checked in layout pixels, as the device would check it in its own.
+  const auto w = static_cast<uint32_t>(layoutWidth);
+  const auto h = static_cast<uint32_t>(layoutHeight);
+  if (v.X > w || v.Width > w - v.X || v.Y > h || v.Height > h - v.Y) return;
+  const auto x = static_cast<int32_t>(v.X);
+  const auto y = static_cast<int32_t>(v.Y);
+  const int32_t left = DeviceEdge(x, frameScaleX);
+  const int32_t top = DeviceEdge(y, frameScaleY);
+  const int32_t right =
+      std::min(DeviceEdge(x + static_cast<int32_t>(v.Width), frameScaleX), backBufferWidth);
+  const int32_t bottom =
+      std::min(DeviceEdge(y + static_cast<int32_t>(v.Height), frameScaleY), backBufferHeight);
+  const IMViewport scaled{static_cast<uint32_t>(std::max(left, 0)),
+                          static_cast<uint32_t>(std::max(top, 0)),
+                          static_cast<uint32_t>(std::max(right - std::max(left, 0), 0)),
+                          static_cast<uint32_t>(std::max(bottom - std::max(top, 0), 0)), v.MinZ,
+                          v.MaxZ};
+  if (device->SetViewport(scaled) == Result::Ok) layoutViewport = v;
 }
 
 RECT IMResourceManager::ScreenRect() const {
-  if (backBufferWidth <= 0 || backBufferHeight <= 0) {
+  if (layoutWidth <= 0 || layoutHeight <= 0) {
     return RECT{0, 0, IMDetachedDrawSurface::kScreenWidth, IMDetachedDrawSurface::kScreenHeight};
   }
-  return RECT{0, 0, backBufferWidth, backBufferHeight};
+  return RECT{0, 0, layoutWidth, layoutHeight};
 }
 
 void IMResourceManager::Clear(uint32_t argb) {

@@ -93,9 +93,8 @@ IMPicturePixels Straight(cairo_surface_t* surface) {
 // cairo's best filter: a cubic when enlarging, which keeps edges crisper
 // than a linear one, and a windowed sinc when reducing. Pixels past the
 // picture's edge repeat its edge, as the device's textures do.
-std::optional<IMPicturePixels> Scaled(const IMPicturePixels& picture, double scale) {
-  const int32_t width = std::max(1, static_cast<int32_t>(std::lround(picture.width * scale)));
-  const int32_t height = std::max(1, static_cast<int32_t>(std::lround(picture.height * scale)));
+std::optional<IMPicturePixels> Scaled(const IMPicturePixels& picture, int32_t width,
+                                      int32_t height) {
   const Surface source = Premultiplied(picture);
   Surface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   if (!source || cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
@@ -120,5 +119,14 @@ std::optional<IMPicturePixels> PicturePixelsAtScale(const std::u16string& name, 
   if (!(scale > 0.0) || scale > kMaxPictureScale) return std::nullopt;
   std::optional<IMPicturePixels> picture = Decode(name);
   if (!picture || scale == 1.0) return picture;
-  return Scaled(*picture, scale);
+  const int32_t width = std::max(1, static_cast<int32_t>(std::lround(picture->width * scale)));
+  const int32_t height = std::max(1, static_cast<int32_t>(std::lround(picture->height * scale)));
+  if (const auto id = platform::ResourceNumber(name);
+      id && platform::FindNumberedResource(*id)) {
+    if (std::optional<IMPicturePixels> made = PicturePixels(*id, static_cast<float>(scale))) {
+      picture = std::move(made);
+      if (picture->width == width && picture->height == height) return picture;
+    }
+  }
+  return Scaled(*picture, width, height);
 }

@@ -34,7 +34,17 @@
 
 struct IMTextureEntry {
   std::shared_ptr<platform::Texture> texture;  // null while not resident
-  RECT imageRect{};                            // {0, 0, image width, image height}
+  // {0, 0, image width, image height}, in layout pixels: where the texels
+  // are drawn for a larger frame (texelsPerPixel above 1), the image's
+  // size on the 800 x 600 layout, which every caller lays out by.
+  RECT imageRect{};
+  // Texels per layout pixel: 1, or the frame's scale for a character drawn
+  // for it, or the scale a picture was made at.
+  float texelsPerPixel = 1.0f;
+  // A picture made at a larger scale keeps the alpha of its layout-sized
+  // self here, one byte per layout pixel, row after row: what is hit stays
+  // exactly what is hit on the 800 x 600 screen. Empty otherwise.
+  std::vector<uint8_t> layoutAlpha;
   int32_t textureWidth = 0;                    // level 0 as created: powers of two
   int32_t textureHeight = 0;
   std::u16string name;
@@ -68,6 +78,34 @@ struct IMFontRecord {
   std::map<char32_t, uint32_t> outlineSizes;          // 0xFFFFFFFF when it failed
   std::unique_ptr<platform::Font> font;               // null when none could be made
 };
+
+// Pictures for larger screens. Numbered picture N drawn `set` times larger
+// (2 to kLargestPictureScale) is numbered resource set * 10000 + N; the
+// layout's own picture stays N. A frame larger than the layout draws the
+// set nearest at or above its scale, taken down by the filter.
+constexpr int32_t kScaledPictureNumberStep = 10000;
+constexpr int32_t kLargestPictureScale = 6;
+
+// Straight B, G, R, A rows, `width` pixels to a row.
+struct IMPicturePixels {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> bgra;
+};
+
+// The set a frame of `scale` draws picture `id` from: the smallest set made
+// at or above the scale, else the largest made, else 1 (the layout's own).
+int32_t LargerPictureScale(uint16_t id, float scale);
+// Numbered picture `id` at `scale` times its layout size (rounded to whole
+// pixels): from the nearest larger set, averaged down to exactly that
+// size; the largest there is when none is as large. Nothing when there is
+// no such picture. The pointer's brush is shown from these at the
+// display's scale.
+std::optional<IMPicturePixels> PicturePixels(uint16_t id, float scale);
+// The same for the skins (named data): skin `name` drawn `set` times larger
+// is named <name>_<set>x.
+std::u16string LargerSkinName(const std::u16string& name, int32_t set);
+int32_t LargerSkinScale(const std::u16string& name, float scale);
 
 class IMResourceManager : public CSoundSystem, public IMDrawSurface {
  public:
@@ -127,6 +165,9 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // Registers encoded picture bytes under `name`; a registered name is
   // shared and the bytes are not looked at.
   uint32_t AddTexture(const std::u16string& name, const void* data, size_t size);
+  // A skin registered under `name` from its layout-size picture, drawn
+  // from the larger set LargerSkinScale picks where the frame is larger.
+  uint32_t AddSkin(const std::u16string& name, std::span<const uint8_t> layoutBytes);
   // One more reference: the same handle, or handleCount for a free slot.
   uint32_t AddRefTexture(uint32_t handle);
   // One reference less; the last frees the entry and its handle.
@@ -136,7 +177,9 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   uint32_t HandleCount() const { return handleCount; }
   // The entry behind a live handle, else null.
   IMTextureEntry* Entry(uint32_t handle);
-  // Fourth byte of the system-memory copy at texel (x, y), or nothing.
+  // The alpha of layout pixel (x, y) of the picture: the fourth byte of
+  // the system-memory copy there (the layout picture's own for a larger
+  // one), or nothing.
   std::optional<uint8_t> CpuAlphaAt(uint32_t handle, int32_t x, int32_t y);
 
   // --- Fonts and character textures (engine/render/CharacterTextures.cpp)
@@ -177,6 +220,11 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   void Present() override;
 
   bool IsWindowed() const { return windowed; }
+  // Frame pixels per layout pixel, across and down (1 where the frame is
+  // the layout's own size).
+  float FrameScaleX() const { return frameScaleX; }
+  float FrameScaleY() const { return frameScaleY; }
+  bool IsScaled() const { return frameScaleX != 1.0f || frameScaleY != 1.0f; }
   platform::Device* GetDevice() const { return device.get(); }
 
  private:
@@ -188,10 +236,21 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   uint32_t RegisterTexture(const std::u16string& name, std::shared_ptr<platform::Texture> texture,
                            IMImageSize image, platform::Format format);
   uint32_t TakeHandle();
+  // Registers picture `id` of the set LargerPictureScale picks for the
+  // frame, laid out and hit at its layout size; handleCount when there is
+  // no larger set or its picture is not the layout's one made larger.
+  uint32_t LoadLargerPicture(const std::u16string& name, uint16_t id,
+                             std::span<const uint8_t> layoutBytes);
+  // Registers `largerBytes`, the picture of `layoutBytes` made `set` times
+  // larger, laid out and hit at the layout picture's size; handleCount when
+  // either does not decode or they are not the same picture's sizes.
+  uint32_t RegisterLarger(const std::u16string& name, std::span<const uint8_t> layoutBytes,
+                          std::span<const uint8_t> largerBytes, int32_t set);
   // Evicts the first resident entry (in handle order) not named `keep`;
   // false when there is none.
   bool EvictOneOtherThan(const std::u16string& keep);
-  void SetQuadStates();
+  // The states of a textured quad whose texture has `texelsPerPixel`.
+  void SetQuadStates(float texelsPerPixel);
 
   // Renderer state.
   std::vector<std::unique_ptr<IMTextureEntry>> textures;
@@ -200,6 +259,12 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   std::shared_ptr<platform::VertexBuffer> quadBuffer;
   int32_t backBufferWidth = 0;
   int32_t backBufferHeight = 0;
+  // The layout the program draws in, and how the frame scales it.
+  int32_t layoutWidth = 0;
+  int32_t layoutHeight = 0;
+  float frameScaleX = 1.0f;
+  float frameScaleY = 1.0f;
+  IMViewport layoutViewport{};
   bool windowed = false;
   bool deviceLost = false;
   int32_t refreshRate = 0;

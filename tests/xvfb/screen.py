@@ -7,8 +7,12 @@ table, then the pixels at 32 bits each.
   screen.py differ DUMP OTHER [L T R B] prints the share of pixels (of a rectangle)
                                        that differ between two dumps
   screen.py png DUMP OUT.png           saves the screen as a PNG
-  screen.py match DUMP REFERENCE.png   prints the share of pixels equal to an
-                                       8-bit RGB or RGBA PNG of the same size
+  screen.py match DUMP REFERENCE.png [LEFT TOP [TOLERANCE]]
+                                       prints the share of pixels equal to an
+                                       8-bit RGB or RGBA PNG of the same size,
+                                       or of its size with its top-left at
+                                       (LEFT, TOP) of the screen; equal within
+                                       TOLERANCE in each of red, green, blue
   screen.py pointer [RRGGBB]           prints the pointer image the X server of
                                        $DISPLAY shows now, as the count of its
                                        visible pixels, its size and its hot
@@ -248,10 +252,17 @@ def main(argv):
         write_png(argv[3], dump.width, dump.height, dump.rows())
     elif command == "match":
         ref_width, ref_height, reference = read_png(argv[3])
-        if (ref_width, ref_height) != (dump.width, dump.height):
+        left, top = (int(argv[4]), int(argv[5])) if len(argv) >= 6 else (0, 0)
+        tolerance = int(argv[6]) if len(argv) >= 7 else 0
+        fits = left + ref_width <= dump.width and top + ref_height <= dump.height
+        if len(argv) < 6 and (ref_width, ref_height) != (dump.width, dump.height) or not fits:
             print("0.000")
             return
-        same = sum(dump.rgb(x, y) == reference[y][x]
+
+        def near(a, b):
+            return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+        same = sum(near(dump.rgb(left + x, top + y), reference[y][x])
                    for y in range(ref_height) for x in range(ref_width))
         print("%.3f" % (same / (ref_width * ref_height)))
     else:

@@ -11,7 +11,11 @@
 # clicked and the sun must change colour, F12 opens the exit prompt and its
 # Close ends the program. The system pointer must show over the start screen
 # and the prompt and be the paint bucket over the game screen, where the
-# program draws no bucket of its own. The program must end with code 0 and leave the statistics
+# program draws no bucket of its own. Then, on a 1920 x 1080 screen without
+# a window manager, the start and game screens must be the engine's own
+# pictures of them drawn for that screen, and clicks on either side of a
+# region's edge must land as on 800 x 600. The program must end with code 0
+# and leave the statistics
 # workbook with the pupil's sheet.
 #
 #   tests/xvfb/scripted_run.sh PROGRAM [START_SCREEN.png]
@@ -316,3 +320,71 @@ workbook="${PESTREL_XVFB_STATISTICS_FOLDER:-$XDG_DATA_HOME/VANTO}/$title.xls"
 grep -q "ss:Name=\"$pupil\"" "$workbook" ||
   fail "the workbook has no sheet named $pupil, only: $(grep -o 'ss:Name="[^"]*"' "$workbook" | tr '\n' ' ')"
 echo "scripted run: start screen full screen ($match of it as the engine draws it), a click on the description, name, instruction skipped, sun painted, closed with code 0, workbook written"
+
+# --- 1920 x 1080: drawn for the screen's own pixels ------------------------------
+# Full screen without a window manager, the 800 x 600 layout stands 1440 x
+# 1080 in the middle, between black bars of 240, and is drawn for those
+# pixels: the X server must show the engine's own pictures of the start and
+# game screens at that size (docs/*-1920x1080.png) in at least 99 % of
+# their pixels, each colour within 2 of the picture's (a caret caught in
+# another phase of its blink and the game's brush where the pointer rests
+# may differ). Clicks either side of the sun's edge and on the yellow well's
+# rim must land on what they land on at 800 x 600: the last opaque pixel of
+# the well's row 524 is 261, the sun's first in its row 80 is 368.
+stop_server
+start_server 1920x1080
+large() { echo $((240 + ($1 * 18 + 9) / 10)) $((($2 * 18 + 9) / 10)); }
+mkdir -p "$work/large-data"
+start_program "$work/large-data"
+wait_until "the program's window at 1920 x 1080" program_window
+wait_until "the start screen to be drawn at 1920 x 1080" settled
+snapshot large-start
+expect_picture() {
+  local shot=$1 picture=$2 share
+  share=$(screen match "$work/$shot" "$here/../../docs/$picture" 240 0 2)
+  awk -v m="$share" 'BEGIN { exit !(m >= 0.99) }' ||
+    fail "the screen matches the engine's $picture in only $share of its pixels"
+  echo "$share"
+}
+large_start_match=$(expect_picture large-start shell-start-screen-1920x1080.png)
+xdotool type --delay 50 "$pupil"
+xdotool key Return
+wait_until "the instruction at 1920 x 1080" changed_from large-start 0.3
+snapshot large-instruction
+xdotool key Escape
+wait_until "the game screen at 1920 x 1080" changed_from large-instruction 0.3
+# shellcheck disable=SC2046
+xdotool mousemove $(large 790 10)
+wait_until "the game screen to be drawn at 1920 x 1080" settled
+snapshot large-game
+large_game_match=$(expect_picture large-game shell-game-1920x1080.png)
+# shellcheck disable=SC2046
+xdotool mousemove $(large 261 524) click 1
+# shellcheck disable=SC2046
+wait_until "the yellow well to be picked by its rim" changed_from large-game 0.05 \
+  $(large 200 490) $(large 270 560)
+# shellcheck disable=SC2046
+xdotool mousemove $(large 367 80) click 1
+sleep 1
+snapshot large-beside-sun
+# shellcheck disable=SC2046
+sun=$(screen pixel "$work/large-beside-sun" $(large 420 120))
+red=$((16#${sun:0:2})) green=$((16#${sun:2:2})) blue=$((16#${sun:4:2}))
+((red > 180 && green > 150 && blue < 100)) && fail "a click beside the sun's edge painted the sun"
+# shellcheck disable=SC2046
+xdotool mousemove $(large 368 80) click 1
+# shellcheck disable=SC2046
+wait_until "the sun to be painted by a click on its edge" changed_from large-beside-sun 0.2 \
+  $(large 380 100) $(large 460 120)
+# shellcheck disable=SC2046
+sun=$(screen pixel "$work/now" $(large 420 120))
+red=$((16#${sun:0:2})) green=$((16#${sun:2:2})) blue=$((16#${sun:4:2}))
+((red > 180 && green > 150 && blue < 100)) || fail "the sun is #$sun after a click on its edge, not yellow"
+snapshot large-painted
+xdotool key F12
+# shellcheck disable=SC2046
+wait_until "the exit prompt at 1920 x 1080" changed_from large-painted 0.5 $(large 332 200) $(large 468 400)
+# shellcheck disable=SC2046
+xdotool mousemove $(large 400 300) click 1
+expect_the_end "Close at 1920 x 1080"
+echo "scripted run: at 1920 x 1080 the start screen is $large_start_match and the game screen $large_game_match the engine's pictures of them, the well's rim and the sun's edge clicked as at 800 x 600, closed with code 0"

@@ -69,8 +69,12 @@ Image ComposeScreen(const std::map<int, Image>& pictures, const Colouring& colou
   std::stable_sort(stack.begin(), stack.end(),
                    [](const Placed& a, const Placed& b) { return a.layer < b.layer; });
 
-  Image screen{800, 600, std::vector<std::uint8_t>(800 * 600 * 4, 0)};
-  for (const Placed& p : stack) DrawOver(screen, pictures.at(p.picture), p.x, p.y, p.tint);
+  const int scale = RenderScale();
+  Image screen{800 * scale, 600 * scale,
+               std::vector<std::uint8_t>(std::size_t(800 * scale) * 600 * scale * 4, 0)};
+  for (const Placed& p : stack) {
+    DrawOver(screen, pictures.at(p.picture), p.x * scale, p.y * scale, p.tint);
+  }
   return screen;
 }
 

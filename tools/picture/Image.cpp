@@ -8,9 +8,19 @@
 
 namespace picture {
 
+namespace {
+int renderScale = 1;
+}  // namespace
+
+void SetRenderScale(int scale) { renderScale = scale; }
+int RenderScale() { return renderScale; }
+
 Image Render(int left, int top, int width, int height, const std::function<void(cairo_t*)>& draw) {
+  width *= renderScale;
+  height *= renderScale;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, renderScale, renderScale);
   cairo_translate(cr, -left, -top);
   draw(cr);
   cairo_destroy(cr);

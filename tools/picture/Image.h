@@ -21,8 +21,15 @@ struct Image {
   const std::uint8_t* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
 };
 
+// How many pixels each screen pixel becomes in what Render draws from now
+// on: 1 for the 800 x 600 pictures, 2 or more for the sets made for larger
+// screens, drawn from the same shapes.
+void SetRenderScale(int scale);
+int RenderScale();
+
 // Renders `draw` on a transparent width x height surface whose origin is
-// the screen point (left, top), and returns the un-premultiplied pixels.
+// the screen point (left, top), and returns the un-premultiplied pixels
+// (times the render scale across and down).
 Image Render(int left, int top, int width, int height, const std::function<void(cairo_t*)>& draw);
 
 // Writes an 8-bit RGBA PNG, or RGB when `withAlpha` is false; no time or

@@ -233,10 +233,12 @@ Image DrawVeil(int width, int height) {
   // the alpha fades out towards the rounded edge.
   constexpr double kSoftness = 10;
   constexpr double kCorner = 14;
-  Image veil{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double px = x + 0.5, py = y + 0.5;
+  const int scale = RenderScale();
+  Image veil{width * scale, height * scale,
+             std::vector<std::uint8_t>(std::size_t(width) * height * scale * scale * 4)};
+  for (int y = 0; y < veil.height; ++y) {
+    for (int x = 0; x < veil.width; ++x) {
+      const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
       // Distance inwards from the rounded rectangle's edge.
       const double dx = std::max(kCorner - std::min(px, width - px), 0.0);
       const double dy = std::max(kCorner - std::min(py, height - py), 0.0);

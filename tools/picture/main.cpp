@@ -1,12 +1,19 @@
 // Draws the colouring game's pictures and writes them as numbered PNG files.
 //
 //   make_picture <folder for <number>.png files> [--previews <folder>]
+//   make_picture <folder> --scale <2 to 6>
 //
 // With --previews it also writes game-blank.png, game-half.png and
 // game-coloured.png: whole game screens put together from the pictures,
 // blank, half and fully coloured, to judge the picture by.
+//
+// With --scale it draws the same pictures from the same shapes that many
+// times larger across and down, for screens larger than 800 x 600, and
+// writes picture <number> as <scale * 10000 + number>.png (the numbers the
+// program looks for a larger picture under).
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -43,10 +50,16 @@ bool Store(std::map<int, Image>& pictures, int number, Image image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--previews") == 0)) {
-    std::fprintf(stderr, "usage: %s <output folder> [--previews <folder>]\n", argv[0]);
+  const bool previews = argc == 4 && std::strcmp(argv[2], "--previews") == 0;
+  const bool scaled = argc == 4 && std::strcmp(argv[2], "--scale") == 0;
+  const int scale = scaled ? std::atoi(argv[3]) : 1;
+  if ((argc != 2 && !previews && !scaled) || scale < 1 || scale > 6) {
+    std::fprintf(stderr, "usage: %s <output folder> [--previews <folder> | --scale <2 to 6>]\n",
+                 argv[0]);
     return 2;
   }
+  SetRenderScale(scale);
+  const int numberBase = scaled ? scale * 10000 : 0;
   const fs::path out = argv[1];
 
   std::map<int, Image> pictures;
@@ -78,7 +91,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out);
   for (const auto& [number, image] : pictures) {
     const bool opaque = number == 139 || number == 211;
-    const fs::path file = out / (std::to_string(number) + ".png");
+    const fs::path file = out / (std::to_string(numberBase + number) + ".png");
     if (!WritePng(image, file.string(), !opaque)) {
       std::fprintf(stderr, "cannot write %s\n", file.c_str());
       return 1;
@@ -86,7 +99,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu pictures in %s\n", pictures.size(), out.c_str());
 
-  if (argc == 4) {
+  if (previews) {
     const fs::path previews = argv[3];
     fs::create_directories(previews);
     const std::pair<const char*, Colouring> screens[] = {

@@ -3,6 +3,8 @@
 #
 #   - the pictures 101-180, 190-200 and 211-214, drawn by make_picture
 #     (tools/picture), which this script builds in Release under build/tools;
+#     and the same pictures drawn 2, 3 and 4 times larger for larger screens,
+#     in data/rcdata-2x, -3x and -4x;
 #   - the sounds, 44 000 Hz stereo Ogg Vorbis: 215 the warning of a refused
 #     paint, 207-210 the spoken praise phrases, 201 the spoken instruction
 #     that goes with the mouse demonstration.
@@ -45,6 +47,11 @@ make_pictures() {
   else
     "$build/tools/make_picture" "$rcdata"
   fi
+  local scale
+  for scale in 2 3 4; do
+    rm -rf "$root/data/rcdata-${scale}x"
+    "$build/tools/make_picture" "$root/data/rcdata-${scale}x" --scale "$scale"
+  done
 }
 
 # --- Sounds -------------------------------------------------------------

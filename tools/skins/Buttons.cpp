@@ -107,7 +107,12 @@ void Highlights(cairo_t* cr, Rect face, double radius, double gloss) {
 }  // namespace
 
 double FitCaptionSize(const Typeface& face, const std::vector<Caption>& captions) {
+  // Measured on the skins' own pixels, so that every scale's captions have
+  // the size of the 800 x 600 ones.
+  const int scale = CanvasScale();
+  SetCanvasScale(1);
   Canvas scratch(1, 1);
+  SetCanvasScale(scale);
   for (double size = 16; size >= 10; size -= 0.5) {
     bool fits = true;
     for (const Caption& caption : captions) {

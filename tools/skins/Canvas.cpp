@@ -7,16 +7,24 @@
 
 namespace skins {
 
+namespace {
+int canvasScale = 1;
+}  // namespace
+
+void SetCanvasScale(int scale) { canvasScale = scale; }
+int CanvasScale() { return canvasScale; }
+
 Canvas::Canvas(int width, int height)
-    : width_(width),
-      height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+    : width_(width * canvasScale),
+      height_(height * canvasScale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)),
       cr_(cairo_create(surface_)) {
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
     throw std::runtime_error("cannot create a cairo surface");
   }
+  cairo_scale(cr_, canvasScale, canvasScale);
 }
 
 Canvas::~Canvas() {

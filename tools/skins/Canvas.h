@@ -28,9 +28,16 @@ struct Rect {
   double Right() const { return x + w; }
 };
 
+// How many pixels each of a skin's pixels becomes on the canvases made from
+// now on: 1 for the 800 x 600 skins, 2 or more for the sets made for larger
+// screens, drawn from the same shapes. A canvas is drawn on in the skin's
+// own pixels whatever the scale.
+void SetCanvasScale(int scale);
+int CanvasScale();
+
 class Canvas {
  public:
-  // A fully transparent surface.
+  // A fully transparent surface of width x height skin pixels.
   Canvas(int width, int height);
   ~Canvas();
   Canvas(const Canvas&) = delete;

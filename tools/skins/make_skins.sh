@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Rebuilds the skin pictures in data/named/ from tools/skins: builds the
-# generator (optimised, in build/tools) and runs it. Any arguments go on
-# to the generator, e.g. --sheet /tmp/skins_sheet.png for a contact sheet.
+# generator (optimised, in build/tools) and runs it; then the same skins 2,
+# 3 and 4 times larger, for larger screens, in data/named-2x, -3x and -4x.
+# Any arguments go on to the first run, e.g. --sheet /tmp/skins_sheet.png
+# for a contact sheet.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/tools"
@@ -10,3 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPESTREL_TESTS=OFF -DPESTREL_BENCH=OFF >/dev/null
 cmake --build "$build" --target make_skins -j 2
 "$build/tools/make_skins" "$root/data/named" "$@"
+for scale in 2 3 4; do
+  rm -rf "$root/data/named-${scale}x"
+  "$build/tools/make_skins" "$root/data/named-${scale}x" --scale "$scale"
+done

@@ -34,6 +34,7 @@ void PostQuitMessage(int32_t exitCode) {
 }
 void WaitMessage(uint32_t timeoutMs) { CurrentWindowBackend().WaitMessage(timeoutMs); }
 RECT GetClientRect() { return CurrentWindowBackend().GetClientRect(); }
+RECT GetFrameRect() { return CurrentWindowBackend().GetFrameRect(); }
 POINT ClientToScreen(POINT p) { return CurrentWindowBackend().ClientToScreen(p); }
 POINT GetCursorPos() { return CurrentWindowBackend().GetCursorPos(); }
 void SetCursorPos(int32_t x, int32_t y) { CurrentWindowBackend().SetCursorPos(x, y); }

@@ -72,14 +72,21 @@ class WindowBackend {
   // headless backend returns at once: the manual clock decides time there.
   virtual void WaitMessage(uint32_t timeoutMs) = 0;
 
-  // Shows an 800 x 600 frame: rows of `pitchBytes` bytes, pixels in memory
-  // order B, G, R, A (alpha ignored). `changed` holds the parts of the frame
-  // that may differ from the frame presented before (empty: none); a
-  // backend that still shows that frame need only show these again.
+  // Shows a frame of the client area's size, or of GetFrameRect's size
+  // (drawn for the display's pixels, shown one to one): rows of
+  // `pitchBytes` bytes, pixels in memory order B, G, R, A (alpha ignored).
+  // `changed` holds the parts of the frame that may differ from the frame
+  // presented before (empty: none); a backend that still shows that frame
+  // need only show these again.
   virtual void Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                        std::span<const RECT> changed) = 0;
 
   virtual RECT GetClientRect() const = 0;  // (0, 0, width, height)
+  // The size of frame the window shows pixel for pixel: the client area as
+  // large as it really appears on the display (full screen on 1920 x 1080,
+  // 1440 x 1080), so that a frame drawn that large is sharp there. The
+  // client area itself wherever the window is shown at its own size.
+  virtual RECT GetFrameRect() const { return GetClientRect(); }
   virtual POINT ClientToScreen(POINT p) const = 0;
   virtual POINT GetCursorPos() const = 0;
   virtual void SetCursorPos(int32_t x, int32_t y) = 0;
@@ -129,6 +136,7 @@ void PostMessageW(uint32_t message, uint32_t wParam, int32_t lParam);
 void PostQuitMessage(int32_t exitCode);
 void WaitMessage(uint32_t timeoutMs);
 RECT GetClientRect();
+RECT GetFrameRect();
 POINT ClientToScreen(POINT p);
 POINT GetCursorPos();
 void SetCursorPos(int32_t x, int32_t y);

@@ -1,6 +1,9 @@
 // Frames drawn again only where a few views changed: a caret's blink and
 // the game's own pointer moving must cost what they cover, and the screen
-// must still be, pixel for pixel, the screen drawn whole.
+// must still be, pixel for pixel, the screen drawn whole: on 800 x 600 and
+// on frames drawn for larger screens (1.8: 1920 x 1080; 2.7: a scale whose
+// pixel edges fall between the layout's in every way), where the parts
+// drawn again are the layout's parts at the frame's scale.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +15,12 @@
 
 namespace {
 
-class PartialFrames : public ProgramFixture {
+class PartialFrames : public ProgramFixture, public ::testing::WithParamInterface<double> {
  protected:
+  PartialFrames() { window->SetFrameScale(GetParam()); }
+  // Frame pixels per layout pixel.
+  static double Area() { return GetParam() * GetParam(); }
+
   // Pixels the last present sent to the window.
   int64_t SentArea() const {
     int64_t area = 0;
@@ -36,7 +43,7 @@ class PartialFrames : public ProgramFixture {
 
 // The start screen's caret blinked by redrawing and re-recording the whole
 // screen twice a second; now a blink sends the caret's few pixels.
-TEST_F(PartialFrames, ACaretBlinkDrawsOnlyTheCaret) {
+TEST_P(PartialFrames, ACaretBlinkDrawsOnlyTheCaret) {
   Start();
   ASSERT_TRUE(IsStartScreen(TopScreen()));
   Type(u"Маша");
@@ -53,7 +60,7 @@ TEST_F(PartialFrames, ACaretBlinkDrawsOnlyTheCaret) {
     if (device->PresentCount() == presents) continue;
     ++blinks;
     EXPECT_GT(SentArea(), 0);
-    EXPECT_LT(SentArea(), 400) << "a blink sent " << SentArea() << " pixels";
+    EXPECT_LT(SentArea(), 400 * Area()) << "a blink sent " << SentArea() << " pixels";
     // The caret, the field and the letters beside it and what lies under
     // them: a few pictures, not the screen's.
     EXPECT_LE(surface.drawCount - draws, 10u) << "of " << wholeFrameDraws << " in a whole frame";
@@ -65,7 +72,7 @@ TEST_F(PartialFrames, ACaretBlinkDrawsOnlyTheCaret) {
 // The game's brush is a view of its own that follows the mouse: a move
 // draws again where it was and where it goes, over regions, wells and the
 // screen's edges, and nowhere else.
-TEST_F(PartialFrames, TheBrushMovingDrawsOnlyWhereItWasAndGoes) {
+TEST_P(PartialFrames, TheBrushMovingDrawsOnlyWhereItWasAndGoes) {
   Start();
   ConfirmName(u"Ваня");
   PressKey(VK_ESCAPE);
@@ -80,7 +87,7 @@ TEST_F(PartialFrames, TheBrushMovingDrawsOnlyWhereItWasAndGoes) {
     const uint64_t draws = surface.drawCount;
     MoveTo(p);
     const std::string where = std::to_string(p.x) + "," + std::to_string(p.y);
-    EXPECT_LT(SentArea(), 800 * 600 / 8) << "a move to " << where;
+    EXPECT_LT(SentArea(), 800 * 600 / 8 * Area()) << "a move to " << where;
     EXPECT_LT((surface.drawCount - draws) * 4, wholeFrameDraws)
         << "a move to " << where << " drew " << surface.drawCount - draws << " pictures";
     ExpectSameAsDrawnWhole("the brush at " + where);
@@ -96,7 +103,7 @@ TEST_F(PartialFrames, TheBrushMovingDrawsOnlyWhereItWasAndGoes) {
 // guide acting, the game painted to its end, the reward's cartoon and the
 // end screen. A view that changed without saying so, which a whole frame
 // drawn for some other change used to hide, shows here as a difference.
-TEST_F(PartialFrames, AWholeRunLooksAsDrawnWholeAtEveryStep) {
+TEST_P(PartialFrames, AWholeRunLooksAsDrawnWholeAtEveryStep) {
   Start();
   Type(u"Оля");
   ExpectSameAsDrawnWhole("the start screen with a name");
@@ -121,5 +128,10 @@ TEST_F(PartialFrames, AWholeRunLooksAsDrawnWholeAtEveryStep) {
   MoveTo(POINT{700, 510});
   ExpectSameAsDrawnWhole("the end screen");
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, PartialFrames, ::testing::Values(1.0, 1.8, 2.7),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "x" + std::to_string(static_cast<int>(info.param * 10));
+                         });
 
 }  // namespace

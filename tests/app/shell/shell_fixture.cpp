@@ -55,15 +55,25 @@ std::optional<RegionPoints> FindRegionPoints(const App& app) {
 
 }  // namespace
 
-void ProgramFixture::PaintEverything() {
+POINT ProgramFixture::RegionPoint(int region) {
+  static std::optional<RegionPoints> points;
+  if (!points && app->GameScreen()) points = FindRegionPoints(*app);
+  if (!points) {
+    ADD_FAILURE() << "no game screen to find the regions' points on";
+    return POINT{};
+  }
+  return (*points)[static_cast<size_t>(region)];
+}
+
+void ProgramFixture::PaintRegion(int region) {
   using namespace game;
   ASSERT_NE(app->GameScreen(), nullptr);
-  static std::optional<RegionPoints> points;
-  if (!points) points = FindRegionPoints(*app);
-  ASSERT_TRUE(points);
-  for (int k = 0; k < kRegionCount; ++k) {
-    const int paint = kRegions[k].shades.front().paint;
-    ClickAt(POINT{kPaints[paint].x + 29, kPaints[paint].y + 29});
-    ClickAt((*points)[k]);
-  }
+  const int paint = kRegions[region].shades.front().paint;
+  ClickAt(POINT{kPaints[paint].x + 29, kPaints[paint].y + 29});
+  ClickAt(RegionPoint(region));
+}
+
+void ProgramFixture::PaintEverything() {
+  ASSERT_NE(app->GameScreen(), nullptr);
+  for (int k = 0; k < game::kRegionCount; ++k) PaintRegion(k);
 }

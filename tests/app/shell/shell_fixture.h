@@ -259,6 +259,12 @@ class ProgramFixture : public HeadlessProgramTest {
   }
   // Every region painted with a paint it takes, through the mouse.
   void PaintEverything();
+  // Region `region` painted so: its first paint's well clicked, then the
+  // region at RegionPoint.
+  void PaintRegion(int region);
+  // A point of the region, near its middle, that stays the region's once
+  // the overlays show.
+  POINT RegionPoint(int region);
   // The picture finished, the reward's cartoon played and its Exit, in the
   // top-right corner, clicked: the end screen follows.
   void FinishThePicture() {

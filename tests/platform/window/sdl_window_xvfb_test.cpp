@@ -571,6 +571,67 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
   expectSamples("after the square changed");
 }
 
+// Full screen, the window asks for frames as large as the picture stands on
+// the display, and shows such a frame pixel for pixel in the picture's
+// place, on both paths; a change is shown where it is and nowhere else.
+TEST_P(SdlWindowXvfb, AFrameOfThePicturesSizeIsShownPixelForPixel) {
+  const RECT& p = TheScreen().picture;
+  const int32_t frameWidth = p.right - p.left;
+  const int32_t frameHeight = p.bottom - p.top;
+  ASSERT_EQ(window->GetFrameRect(), (RECT{0, 0, frameWidth, frameHeight}));
+  // Every pixel a colour of its own along its row and column, so that a
+  // frame shifted, stretched or filtered by a single pixel shows.
+  std::vector<uint32_t> frame(static_cast<size_t>(frameWidth) * frameHeight);
+  for (int32_t y = 0; y < frameHeight; ++y) {
+    for (int32_t x = 0; x < frameWidth; ++x) {
+      frame[static_cast<size_t>(y) * frameWidth + x] =
+          0xFF000000u | static_cast<uint32_t>(x * 7 % 256) << 16 |
+          static_cast<uint32_t>(y * 13 % 256) << 8 | static_cast<uint32_t>((x + y) % 256);
+    }
+  }
+  std::vector<uint32_t> shot;
+  int32_t width = 0;
+  int32_t height = 0;
+  auto shows = [&](const std::vector<uint32_t>& expected) {
+    if (shot.empty()) return false;
+    for (int32_t y = 0; y < frameHeight; ++y) {
+      for (int32_t x = 0; x < frameWidth; ++x) {
+        if ((shot[static_cast<size_t>(y + p.top) * width + x + p.left] & 0xFFFFFFu) !=
+            (expected[static_cast<size_t>(y) * frameWidth + x] & 0xFFFFFFu)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  auto presentUntilShown = [&](const std::vector<uint32_t>& pixels, std::span<const RECT> changed) {
+    const auto deadline = std::chrono::steady_clock::now() + kFirstFrameDeadline;
+    do {
+      {
+        const LeakCheckPause pause;
+        window->Present(reinterpret_cast<const uint8_t*>(pixels.data()), frameWidth, frameHeight,
+                        frameWidth * 4, changed);
+      }
+      window->WaitMessage(50);
+      shot = server->Screenshot(&width, &height);
+    } while (!shows(pixels) && std::chrono::steady_clock::now() < deadline);
+  };
+  const RECT whole{0, 0, frameWidth, frameHeight};
+  presentUntilShown(frame, std::span<const RECT>(&whole, 1));
+  ASSERT_EQ(width, TheScreen().width);
+  EXPECT_TRUE(shows(frame)) << "the frame, one to one at " << p.left << "," << p.top;
+
+  std::vector<uint32_t> next = frame;
+  const RECT square{frameWidth / 3, frameHeight / 3, frameWidth / 3 + 17, frameHeight / 3 + 11};
+  for (int32_t y = square.top; y < square.bottom; ++y) {
+    for (int32_t x = square.left; x < square.right; ++x) {
+      next[static_cast<size_t>(y) * frameWidth + x] = 0xFF00FFFFu;
+    }
+  }
+  presentUntilShown(next, std::span<const RECT>(&square, 1));
+  EXPECT_TRUE(shows(next)) << "after a square changed";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SdlWindowXvfbScreens, SdlWindowXvfb,
     ::testing::Combine(

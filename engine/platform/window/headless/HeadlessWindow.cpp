@@ -1,5 +1,7 @@
 #include "engine/platform/window/headless/HeadlessWindow.h"
 
+#include <cmath>
+
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/window/VirtualKeys.h"
 
@@ -17,6 +19,11 @@ void HeadlessWindow::HoldKey(int32_t virtualKey, bool held) {
 bool HeadlessWindow::IsKeyDown(int32_t virtualKey) const {
   std::lock_guard lock(mutex);
   return heldKeys.count(virtualKey) != 0;
+}
+
+RECT HeadlessWindow::GetFrameRect() const {
+  return RECT{0, 0, static_cast<int32_t>(std::lround(width * frameScale)),
+              static_cast<int32_t>(std::lround(height * frameScale))};
 }
 
 void HeadlessWindow::ClearQueue() {

@@ -31,6 +31,9 @@ class HeadlessWindow : public WindowBackend {
   void FailNextCreate(std::string reason) { createFailure = std::move(reason); }
   // Where the client area's top-left corner is on the screen.
   void SetClientOrigin(int32_t x, int32_t y) { clientOrigin = POINT{x, y}; }
+  // Makes the frames as large as on a display `scale` times the client
+  // area (1.8: a 1920 x 1080 screen). 1 until a test asks for another.
+  void SetFrameScale(double scale) { frameScale = scale; }
   // Moves the pointer without any message, as the desktop does when the
   // pointer leaves the window.
   void PlaceCursor(int32_t screenX, int32_t screenY) { cursor = POINT{screenX, screenY}; }
@@ -78,6 +81,7 @@ class HeadlessWindow : public WindowBackend {
     ++presents;
   }
   RECT GetClientRect() const override { return RECT{0, 0, width, height}; }
+  RECT GetFrameRect() const override;
   POINT ClientToScreen(POINT p) const override {
     return POINT{p.x + clientOrigin.x, p.y + clientOrigin.y};
   }
@@ -104,6 +108,7 @@ class HeadlessWindow : public WindowBackend {
   bool created = false;
   int32_t width = 800;
   int32_t height = 600;
+  double frameScale = 1.0;
   POINT clientOrigin{};
   POINT cursor{};
   std::vector<POINT> cursorMoves;

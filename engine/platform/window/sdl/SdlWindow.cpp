@@ -145,6 +145,30 @@ SdlPtr<SDL_Cursor> MakeCursor(const PointerImage& image, bool premultiply) {
   return SdlPtr<SDL_Cursor>(SDL_CreateColorCursor(surface.get(), image.hotSpot.x, image.hotSpot.y));
 }
 
+// The frame a full-screen window shows one to one: the letterboxed
+// picture's own size on the display it opens on (1440 x 1080 on a
+// 1920 x 1080 screen). Windowed, or where the display is unknown or
+// larger than a frame may be, the client area's size, stretched as
+// needed.
+RECT FrameSizeFor(int32_t clientWidth, int32_t clientHeight, bool windowed) {
+  const RECT client{0, 0, clientWidth, clientHeight};
+  SDL_Rect bounds;
+  if (windowed || SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    return client;
+  }
+  const RECT picture =
+      Letterbox(clientWidth, clientHeight, RECT{0, 0, bounds.w, bounds.h}).Picture();
+  const int32_t width = picture.right - picture.left;
+  const int32_t height = picture.bottom - picture.top;
+  // The device's largest back buffer.
+  constexpr int32_t kLargestFrameSide = 4096;
+  if (width < clientWidth || height < clientHeight || width > kLargestFrameSide ||
+      height > kLargestFrameSide) {
+    return client;
+  }
+  return RECT{0, 0, width, height};
+}
+
 uint8_t* PixelAt(SDL_Surface* surface, int32_t x, int32_t y) {
   return static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch +
          static_cast<ptrdiff_t>(x) * surface->format->BytesPerPixel;
@@ -174,6 +198,9 @@ struct SdlWindow::State {
   // window's surface instead.
   SdlPtr<SDL_Renderer> renderer;
   SdlPtr<SDL_Texture> texture;
+  // The texture's size: the frames'.
+  int32_t textureWidth = 0;
+  int32_t textureHeight = 0;
   // Whether the texture holds the last frame, so that only the parts that
   // changed since need uploading; false after the renderer lost it.
   bool textureHoldsFrame = false;
@@ -190,6 +217,10 @@ struct SdlWindow::State {
   std::unique_ptr<X11Window> x11;
   int32_t clientWidth = 800;
   int32_t clientHeight = 600;
+  // The frames' size: the client area as large as the picture stands on
+  // the display, so that it is shown pixel for pixel (see FrameSizeFor).
+  int32_t frameWidth = 800;
+  int32_t frameHeight = 600;
   SdlEventTranslator translator{800, 600};
   // The top-left of the display the window is on, in desktop pixels.
   POINT displayOrigin;
@@ -214,8 +245,9 @@ struct SdlWindow::State {
   std::vector<MSG> translated;
 
   bool StartVideo(std::string* error);
-  // (Re)makes the texture the frames are uploaded into.
-  bool MakeTexture();
+  // (Re)makes the texture the frames are uploaded into, for frames of
+  // width x height.
+  bool MakeTexture(int32_t width, int32_t height);
   // For a renderer asked for by SDL_RENDER_DRIVER: says on stderr when
   // another one, or none, was made.
   void SayWhereARequestLed() const;
@@ -311,7 +343,10 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
   if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
     // The renderer lost what its texture held (a reset device loses the
     // texture itself): the next frame goes up whole.
-    if (event.type == SDL_RENDER_DEVICE_RESET && renderer) MakeTexture();
+    if (event.type == SDL_RENDER_DEVICE_RESET && renderer) {
+      MakeTexture(textureWidth > 0 ? textureWidth : frameWidth,
+                  textureHeight > 0 ? textureHeight : frameHeight);
+    }
     textureHoldsFrame = false;
     Append({MSG{WM_PAINT, 0, 0}});
     return;
@@ -361,12 +396,16 @@ void SdlWindow::State::SayWhereARequestLed() const {
   }
 }
 
-bool SdlWindow::State::MakeTexture() {
+bool SdlWindow::State::MakeTexture(int32_t width, int32_t height) {
   textureHoldsFrame = false;
-  // Smooth scaling: the picture is rarely shown at a whole multiple.
+  // Smooth scaling where a frame is not of the picture's size on the
+  // display: it is rarely shown at a whole multiple.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  texture.reset();
   texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight));
+                                  SDL_TEXTUREACCESS_STREAMING, width, height));
+  textureWidth = texture ? width : 0;
+  textureHeight = texture ? height : 0;
   if (!texture) return false;
   // The frames' alpha is ignored: copy, do not blend.
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
@@ -483,6 +522,9 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
 
   s.clientWidth = width;
   s.clientHeight = height;
+  const RECT frame = FrameSizeFor(width, height, windowed);
+  s.frameWidth = frame.right;
+  s.frameHeight = frame.bottom;
   s.translator = SdlEventTranslator(width, height);
   // Full screen takes the desktop as it is: the display mode never changes,
   // the picture is scaled into it.
@@ -522,7 +564,7 @@ bool SdlWindow::Create(const std::u16string& title, int32_t width, int32_t heigh
   if (choice.useRenderer) {
     s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1, choice.rendererFlags));
     if (s.renderer) {
-      if (!s.MakeTexture()) return fail("no texture for the picture");
+      if (!s.MakeTexture(s.frameWidth, s.frameHeight)) return fail("no texture for the picture");
     }
   }
   if (choice.rendererFlags == 0 && choice.useRenderer) s.SayWhereARequestLed();
@@ -726,13 +768,19 @@ void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, in
 void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const RECT> changed) {
   State& s = *state;
-  // A frame of another size than the client area has no place to go.
-  if (!s.window || pixels == nullptr || width != s.clientWidth || height != s.clientHeight) return;
+  // A frame is drawn for the picture's size on the display (shown one to
+  // one) or for the client area's (stretched); any other has no place to
+  // go.
+  const bool frameSized = width == s.frameWidth && height == s.frameHeight;
+  const bool clientSized = width == s.clientWidth && height == s.clientHeight;
+  if (!s.window || pixels == nullptr || !(frameSized || clientSized)) return;
   if (!s.renderer) {
     s.PresentToSurface(pixels, width, height, pitchBytes, changed);
     return;
   }
-  if (!s.texture) return;
+  if ((width != s.textureWidth || height != s.textureHeight) && !s.MakeTexture(width, height)) {
+    return;
+  }
   // The texture keeps the frame between presents: only what changed is
   // uploaded again, as the surface path sends only what changed.
   const RECT frameRect{0, 0, width, height};
@@ -769,6 +817,8 @@ std::string SdlWindow::RendererName() const {
 RECT SdlWindow::GetClientRect() const {
   return RECT{0, 0, state->clientWidth, state->clientHeight};
 }
+
+RECT SdlWindow::GetFrameRect() const { return RECT{0, 0, state->frameWidth, state->frameHeight}; }
 
 POINT SdlWindow::ClientToScreen(POINT p) const {
   return state->translator.GetLetterbox().ClientToScreen(p);

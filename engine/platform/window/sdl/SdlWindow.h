@@ -24,6 +24,7 @@ class SdlWindow : public WindowBackend {
   void Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                std::span<const RECT> changed) override;
   RECT GetClientRect() const override;
+  RECT GetFrameRect() const override;
   POINT ClientToScreen(POINT p) const override;
   POINT GetCursorPos() const override;
   void SetCursorPos(int32_t x, int32_t y) override;
