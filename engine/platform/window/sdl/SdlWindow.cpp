@@ -1,3 +1,18 @@
+// SdlWindow, the window on SDL2: its life (the X window or Wayland surface,
+// full screen without changing the display mode, the letterbox), its
+// message queue and wait, and the pointer's place. The frames' way to the
+// screen is in SdlSurfacePresent.cpp (into the window's own surface) and
+// SdlRendererPresent.cpp (through SDL's renderer), the pointer's pictures
+// in SdlPointer.cpp; SdlWindowState.h holds what they share.
+//
+// Sections:
+//   Helpers          the renderer's choice, the display's absence, the frame's size
+//   Video and events StartVideo, CoverDisplay, RefreshGeometry, Handle, Pump
+//   The window       Create, Destroy
+//   Messages         PeekMessage, PostMessage, WaitMessage (and on X, WaitOnX11)
+//   Present          the frame to one of the two paths
+//   Geometry, pointer place, icon, keys
+
 #include "engine/platform/window/sdl/SdlWindow.h"
 
 #include <SDL.h>
@@ -25,21 +40,12 @@
 #include "engine/platform/window/sdl/ScaledPresent.h"
 #include "engine/platform/window/sdl/SdlEventTranslator.h"
 #include "engine/platform/window/sdl/SdlKeys.h"
+#include "engine/platform/window/sdl/SdlWindowState.h"
 #include "engine/platform/window/sdl/X11Window.h"
 
 namespace platform {
 
 namespace {
-
-struct SdlDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-  void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
-};
-template <typename T>
-using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
 // The mouse buttons as GetAsyncKeyState knows them.
 constexpr int32_t kVirtualLeftButton = 0x01;
@@ -51,11 +57,6 @@ constexpr int32_t kVirtualMiddleButton = 0x04;
 uint32_t WakeEventType() {
   static const uint32_t type = SDL_RegisterEvents(1);
   return type;
-}
-
-std::string SdlSaid() {
-  const char* said = SDL_GetError();
-  return said != nullptr && *said != '\0' ? said : "nothing";
 }
 
 // How the frames reach the window: through SDL's renderer, or into the
@@ -111,40 +112,6 @@ bool FellBackOnInvisibleDriver() {
 
 RECT RectFromSdl(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-// Pointer pictures kept made, so that going back to a picture shown before
-// sends nothing to the display again: a few are all a program shows.
-constexpr size_t kPointerCursorsKept = 16;
-
-// An SDL pointer made from `image`, or null. X takes the picture with its
-// colours multiplied by alpha already, and SDL's X11 driver hands the
-// pixels over as they are; elsewhere SDL does the multiplying itself.
-SdlPtr<SDL_Cursor> MakeCursor(const PointerImage& image, bool premultiply) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4 ||
-      image.hotSpot.x < 0 || image.hotSpot.x >= image.width || image.hotSpot.y < 0 ||
-      image.hotSpot.y >= image.height) {
-    return nullptr;
-  }
-  SdlPtr<SDL_Surface> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_BGRA32));
-  if (!surface || SDL_LockSurface(surface.get()) != 0) return nullptr;
-  for (int32_t y = 0; y < image.height; ++y) {
-    const uint8_t* from = image.pixels.data() + static_cast<size_t>(y) * image.width * 4;
-    uint8_t* to =
-        static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-    for (int32_t x = 0; x < image.width * 4; x += 4) {
-      const uint32_t alpha = from[x + 3];
-      for (int32_t c = 0; c < 3; ++c) {
-        to[x + c] =
-            premultiply ? static_cast<uint8_t>((from[x + c] * alpha + 127) / 255) : from[x + c];
-      }
-      to[x + 3] = static_cast<uint8_t>(alpha);
-    }
-  }
-  SDL_UnlockSurface(surface.get());
-  return SdlPtr<SDL_Cursor>(SDL_CreateColorCursor(surface.get(), image.hotSpot.x, image.hotSpot.y));
-}
-
 // The frame a full-screen window shows one to one: the letterboxed
 // picture's own size on the display it opens on (1440 x 1080 on a
 // 1920 x 1080 screen). Windowed, or where the display is unknown or
@@ -169,105 +136,12 @@ RECT FrameSizeFor(int32_t clientWidth, int32_t clientHeight, bool windowed) {
   return RECT{0, 0, width, height};
 }
 
-uint8_t* PixelAt(SDL_Surface* surface, int32_t x, int32_t y) {
-  return static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch +
-         static_cast<ptrdiff_t>(x) * surface->format->BytesPerPixel;
-}
-
 }  // namespace
 
-struct SdlWindow::State {
-  // The queue, shared with posting threads.
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::deque<MSG> queue;
-  // Whether SDL's queue can take wake events, and whether one is in it
-  // already: one is enough to end a wait, however many messages follow.
-  std::atomic<bool> wakeReady{false};
-  std::atomic<bool> wakePending{false};
-  uint32_t wakeType = 0;
-  // Wakes a wait on the X connection (see WaitOnX11); -1 where none could
-  // be made, and SDL's own wait serves.
-  int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-
-  // Everything below belongs to the thread that created the window.
-  bool videoStarted = false;
-  SdlPtr<SDL_Window> window;
-  // SDL's renderer and its texture; without direct rendering (and without
-  // SDL_RENDER_DRIVER asking for one) the frames go straight into the
-  // window's surface instead.
-  SdlPtr<SDL_Renderer> renderer;
-  SdlPtr<SDL_Texture> texture;
-  // The texture's size: the frames'.
-  int32_t textureWidth = 0;
-  int32_t textureHeight = 0;
-  // Whether the texture holds the last frame, so that only the parts that
-  // changed since need uploading; false after the renderer lost it.
-  bool textureHoldsFrame = false;
-  // The window's surface as the last frame left it, or null when what it
-  // shows is not that frame whole (new, exposed, resized).
-  SDL_Surface* shownSurface = nullptr;
-  // Its size then: SDL makes the surface anew when the window's size
-  // changes, possibly at the old address, before the event that says so
-  // has been handled here.
-  int shownWidth = 0;
-  int shownHeight = 0;
-  // The scaled picture, where the surface's format is not the frame's own.
-  std::vector<uint32_t> staged;
-  std::unique_ptr<X11Window> x11;
-  int32_t clientWidth = 800;
-  int32_t clientHeight = 600;
-  // The frames' size: the client area as large as the picture stands on
-  // the display, so that it is shown pixel for pixel (see FrameSizeFor).
-  int32_t frameWidth = 800;
-  int32_t frameHeight = 600;
-  SdlEventTranslator translator{800, 600};
-  // The top-left of the display the window is on, in desktop pixels.
-  POINT displayOrigin;
-  // Whether SDL can read and move the pointer anywhere on the desktop (X11
-  // can; Wayland only knows it inside the window).
-  bool globalPointer = false;
-  int32_t cursorCount = 0;
-  // Whether the pointer can show colour pictures, and whether SDL wants
-  // them premultiplied (see MakeCursor).
-  bool pointerImages = false;
-  bool premultiplyPointers = false;
-  // The picture the pointer shows in place of its own look, or null; the
-  // pointers made from pictures, the latest last; the pointer SDL was given
-  // last (null: its default).
-  std::shared_ptr<const PointerImage> pointerImage;
-  struct MadePointer {
-    std::shared_ptr<const PointerImage> image;
-    SdlPtr<SDL_Cursor> cursor;
-  };
-  std::vector<MadePointer> madePointers;
-  SDL_Cursor* appliedCursor = nullptr;
-  std::vector<MSG> translated;
-
-  bool StartVideo(std::string* error);
-  // (Re)makes the texture the frames are uploaded into, for frames of
-  // width x height.
-  bool MakeTexture(int32_t width, int32_t height);
-  // For a renderer asked for by SDL_RENDER_DRIVER: says on stderr when
-  // another one, or none, was made.
-  void SayWhereARequestLed() const;
-  void CoverDisplay();
-  void RefreshGeometry();
-  void Handle(const SDL_Event& event);
-  // A mouse button event with the pointer's real position in window pixels.
-  SDL_Event WithRealPointer(const SDL_Event& event) const;
-  void Pump();
-  // WaitMessage on X11: see there.
-  void WaitOnX11(uint32_t timeoutMs);
-  void Append(const std::vector<MSG>& messages);
-  void ApplyCursorVisibility();
-  // Makes (or finds) SDL's pointer for `image`; false when SDL cannot.
-  bool MakePointer(const std::shared_ptr<const PointerImage>& image);
-  // Gives the pointers made from pictures back to SDL.
-  void ForgetPointers();
-  void PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                        std::span<const RECT> changed);
-};
+std::string SdlSaid() {
+  const char* said = SDL_GetError();
+  return said != nullptr && *said != '\0' ? said : "nothing";
+}
 
 bool SdlWindow::State::StartVideo(std::string* error) {
   if (videoStarted) return true;
@@ -378,40 +252,6 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
   Append(translated);
 }
 
-void SdlWindow::State::SayWhereARequestLed() const {
-  // SDL takes another of its renderers where the one named cannot be made
-  // (or has no such name), and the window's surface serves where none can:
-  // whoever asked learns it once, at the start.
-  const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  SDL_RendererInfo info;
-  if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0) {
-    std::fprintf(stderr,
-                 "pestrel: SDL_RENDER_DRIVER=%s gave no renderer (SDL said: %s); "
-                 "the frames go into the window's surface\n",
-                 requested, SdlSaid().c_str());
-  } else if (SDL_strcasecmp(requested, info.name) != 0) {
-    std::fprintf(stderr,
-                 "pestrel: SDL_RENDER_DRIVER=%s is not to be had; SDL took its %s renderer\n",
-                 requested, info.name);
-  }
-}
-
-bool SdlWindow::State::MakeTexture(int32_t width, int32_t height) {
-  textureHoldsFrame = false;
-  // Smooth scaling where a frame is not of the picture's size on the
-  // display: it is rarely shown at a whole multiple.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  texture.reset();
-  texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, width, height));
-  textureWidth = texture ? width : 0;
-  textureHeight = texture ? height : 0;
-  if (!texture) return false;
-  // The frames' alpha is ignored: copy, do not blend.
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-  return true;
-}
-
 SDL_Event SdlWindow::State::WithRealPointer(const SDL_Event& event) const {
   const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
   if (!button || !globalPointer) return event;
@@ -452,49 +292,6 @@ void SdlWindow::State::Append(const std::vector<MSG>& messages) {
     }
     queue.push_back(message);
   }
-}
-
-void SdlWindow::State::ApplyCursorVisibility() {
-  if (!videoStarted) return;
-  SDL_Cursor* cursor = nullptr;
-  if (pointerImage) {
-    for (const MadePointer& made : madePointers) {
-      if (made.image == pointerImage) cursor = made.cursor.get();
-    }
-  }
-  // Told only when it changes: each change is a request to the display.
-  if (cursor != appliedCursor) {
-    SDL_SetCursor(cursor != nullptr ? cursor : SDL_GetDefaultCursor());
-    appliedCursor = cursor;
-  }
-  SDL_ShowCursor(cursor != nullptr || cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-}
-
-bool SdlWindow::State::MakePointer(const std::shared_ptr<const PointerImage>& image) {
-  for (auto it = madePointers.begin(); it != madePointers.end(); ++it) {
-    if (it->image != image) continue;
-    // The latest last: the oldest goes first when there are too many.
-    std::rotate(it, it + 1, madePointers.end());
-    return true;
-  }
-  SdlPtr<SDL_Cursor> cursor = MakeCursor(*image, premultiplyPointers);
-  if (!cursor) return false;
-  if (madePointers.size() >= kPointerCursorsKept) {
-    // Never the one SDL shows now: SDL would fall back on its default.
-    const auto oldest =
-        std::find_if(madePointers.begin(), madePointers.end(),
-                     [&](const MadePointer& m) { return m.cursor.get() != appliedCursor; });
-    if (oldest != madePointers.end()) madePointers.erase(oldest);
-  }
-  madePointers.push_back(MadePointer{image, std::move(cursor)});
-  return true;
-}
-
-void SdlWindow::State::ForgetPointers() {
-  pointerImage.reset();
-  if (videoStarted && appliedCursor != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
-  appliedCursor = nullptr;
-  madePointers.clear();
 }
 
 SdlWindow::SdlWindow() : state(std::make_unique<State>()) {}
@@ -695,76 +492,6 @@ void SdlWindow::State::WaitOnX11(uint32_t timeoutMs) {
   poll(waited, 2, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX)));
 }
 
-void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height,
-                                        int32_t pitchBytes, std::span<const RECT> changed) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window.get());
-  if (!surface) return;
-  // A surface made anew (the window was resized) holds nothing of ours.
-  const bool whole =
-      surface != shownSurface || surface->w != shownWidth || surface->h != shownHeight;
-  if (!whole && changed.empty()) return;
-  const RECT frameRect{0, 0, width, height};
-  const RECT picture = Letterbox(width, height, RECT{0, 0, surface->w, surface->h}).Picture();
-  const SDL_Rect target{picture.left, picture.top, picture.right - picture.left,
-                        picture.bottom - picture.top};
-  const SDL_Rect everything{0, 0, surface->w, surface->h};
-  std::vector<SDL_Rect> shown;
-  if (whole) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    shown.push_back(everything);
-  }
-  if (target.w == width && target.h == height) {
-    // One to one: the changed rows are copied (and converted, should the
-    // display not be 32-bit) where the letterbox puts them.
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const std::span<const RECT> parts = whole ? std::span<const RECT>(&frameRect, 1) : changed;
-    for (const RECT& part : parts) {
-      const RECT r = IntersectRect(part, frameRect);
-      if (IsRectEmpty(r)) continue;
-      const uint8_t* from = pixels + static_cast<ptrdiff_t>(r.top) * pitchBytes + r.left * 4;
-      uint8_t* to = PixelAt(surface, target.x + r.left, target.y + r.top);
-      SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from,
-                        pitchBytes, surface->format->format, to, surface->pitch);
-      if (!whole) {
-        shown.push_back(
-            SDL_Rect{target.x + r.left, target.y + r.top, r.right - r.left, r.bottom - r.top});
-      }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  } else {
-    // Scaled: only what a change can reach is stretched again and sent.
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const FramePixels frame{pixels, width, height, pitchBytes};
-    // The frame's alpha means nothing, so only a surface without alpha
-    // takes the stretch as it is.
-    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
-    TargetPixels into{static_cast<uint8_t*>(surface->pixels), surface->pitch};
-    if (!direct) {
-      // A display of another format: the picture is stretched into a copy
-      // of our own that keeps it between frames, and converted from there.
-      if (whole) staged.assign(static_cast<size_t>(surface->w) * surface->h, 0);
-      into = TargetPixels{reinterpret_cast<uint8_t*>(staged.data()), surface->w * 4};
-    }
-    const std::vector<RECT> parts = StretchChanged(
-        frame, into, picture, whole ? std::span<const RECT>(&frameRect, 1) : changed);
-    for (const RECT& part : parts) {
-      const SDL_Rect r{part.left, part.top, part.right - part.left, part.bottom - part.top};
-      if (!direct) {
-        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888,
-                          into.pixels + static_cast<ptrdiff_t>(r.y) * into.pitchBytes + r.x * 4,
-                          into.pitchBytes, surface->format->format, PixelAt(surface, r.x, r.y),
-                          surface->pitch);
-      }
-      if (!whole) shown.push_back(r);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  }
-  SDL_UpdateWindowSurfaceRects(window.get(), shown.data(), static_cast<int>(shown.size()));
-  shownSurface = surface;
-  shownWidth = surface->w;
-  shownHeight = surface->h;
-}
-
 void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const RECT> changed) {
   State& s = *state;
@@ -774,44 +501,11 @@ void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, in
   const bool frameSized = width == s.frameWidth && height == s.frameHeight;
   const bool clientSized = width == s.clientWidth && height == s.clientHeight;
   if (!s.window || pixels == nullptr || !(frameSized || clientSized)) return;
-  if (!s.renderer) {
+  if (s.renderer) {
+    s.PresentToRenderer(pixels, width, height, pitchBytes, changed);
+  } else {
     s.PresentToSurface(pixels, width, height, pitchBytes, changed);
-    return;
   }
-  if ((width != s.textureWidth || height != s.textureHeight) && !s.MakeTexture(width, height)) {
-    return;
-  }
-  // The texture keeps the frame between presents: only what changed is
-  // uploaded again, as the surface path sends only what changed.
-  const RECT frameRect{0, 0, width, height};
-  const std::span<const RECT> parts =
-      s.textureHoldsFrame ? changed : std::span<const RECT>(&frameRect, 1);
-  for (const RECT& part : parts) {
-    const RECT r = IntersectRect(part, frameRect);
-    if (IsRectEmpty(r)) continue;
-    const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    SDL_UpdateTexture(s.texture.get(), &area,
-                      pixels + static_cast<ptrdiff_t>(r.top) * pitchBytes + r.left * 4, pitchBytes);
-  }
-  s.textureHoldsFrame = true;
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
-  // Drawn where the renderer's own surface puts it; once the window really
-  // covers what SDL believes, this is also where the pointer is mapped.
-  const RECT picture = Letterbox(width, height, RECT{0, 0, outputWidth, outputHeight}).Picture();
-  const SDL_Rect target{picture.left, picture.top, picture.right - picture.left,
-                        picture.bottom - picture.top};
-  SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer.get());
-  SDL_RenderCopy(s.renderer.get(), s.texture.get(), nullptr, &target);
-  SDL_RenderPresent(s.renderer.get());
-}
-
-std::string SdlWindow::RendererName() const {
-  SDL_RendererInfo info;
-  if (!state->renderer || SDL_GetRendererInfo(state->renderer.get(), &info) != 0) return {};
-  return info.name != nullptr ? info.name : "";
 }
 
 RECT SdlWindow::GetClientRect() const {
@@ -849,31 +543,6 @@ void SdlWindow::SetCursorPos(int32_t x, int32_t y) {
   }
   const POINT window = box.ClientToWindow(box.ScreenToClient(POINT{x, y}));
   SDL_WarpMouseInWindow(s.window.get(), window.x, window.y);
-}
-
-double SdlWindow::DisplayScale() const {
-  const RECT picture = state->translator.GetLetterbox().Picture();
-  const int32_t height = picture.bottom - picture.top;
-  return height > 0 && state->clientHeight > 0 ? static_cast<double>(height) / state->clientHeight
-                                               : 1.0;
-}
-
-bool SdlWindow::CanShowPointerImage() const { return state->window && state->pointerImages; }
-
-bool SdlWindow::SetPointerImage(std::shared_ptr<const PointerImage> image) {
-  State& s = *state;
-  if (image == s.pointerImage) return true;
-  const bool wanted = image != nullptr;
-  if (wanted && (!CanShowPointerImage() || !s.MakePointer(image))) image.reset();
-  s.pointerImage = std::move(image);
-  s.ApplyCursorVisibility();
-  return !wanted || s.pointerImage != nullptr;
-}
-
-int32_t SdlWindow::ShowCursor(bool show) {
-  state->cursorCount += show ? 1 : -1;
-  state->ApplyCursorVisibility();
-  return state->cursorCount;
 }
 
 void SdlWindow::SetIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
