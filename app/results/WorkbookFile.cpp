@@ -1,3 +1,15 @@
+// The statistics' files on disk, safely: capped whole reads that tell a
+// read error from damage, writes to a temporary file renamed into place,
+// and records created once under names nobody else can take.
+//
+// Sections:
+//   Helpers           failures from errno, whole writes, temporary files,
+//                     following a link, syncing a folder
+//   Reading           ReadWholeFile (a size cap; pipes, devices, links refused)
+//   Writing           ReplaceFileContents, RemoveStaleTemporaries,
+//                     CreateFileOnce (a record: created, never replaced)
+//   Setting aside     MoveFileAside (only a file read whole that is no workbook)
+
 #include "app/results/WorkbookFile.h"
 
 #include <dirent.h>

@@ -1,3 +1,16 @@
+// IMWindow, the root of the control tree, and the main loop.
+//
+// Sections:
+//   Helpers           the native window's messages as events, the root
+//   Life              IMWindow, ~IMWindow (the engine goes after the tree)
+//   Frames            RenderFrame (whole, or only the parts that changed)
+//   Input             PollMouseOver, HandleMessage, PlacePointer,
+//                     KeysBeforeButton, IsPress
+//   Timers            AddTimer, RemoveTimer, FireDueTimers, RequestPassBy,
+//                     IdleWaitMs (how long a quiet pass may sleep)
+//   The pointer       SetCursorPosition, GlideTo
+//   The loop          CreateMainWindow, RunMessageLoopPass, RunMessageLoop
+
 #include "engine/gui/MainWindow.h"
 
 #include <algorithm>

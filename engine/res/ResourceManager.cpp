@@ -1,4 +1,11 @@
-// The registry half of IMResourceManager and the engine's life cycle.
+// The registry half of IMResourceManager and the engine's life cycle (the
+// drawing half is Renderer.cpp, the characters CharacterTextures.cpp).
+//
+// Sections:
+//   Life cycle                 StartEngine, StopEngine
+//   Registry                   Entry, CpuAlphaAt, FindTexture, LoadTexture
+//   Pictures for larger frames the sets made 2 to 4 times larger, PicturePixels
+//   References                 AddTexture, AddRefTexture, ReleaseTexture
 
 #include "engine/res/ResourceManager.h"
 

@@ -1,3 +1,15 @@
+// Device, the software device: the calls record a frame's ops, and the
+// present draws only what differs from the frame before.
+//
+// Sections:
+//   Helpers           serials, a fan's bounds, damage, when two ops are alike
+//   Recording         SetTexture, SetFVF, SetViewport, Clear, Begin/EndScene,
+//                     DrawPrimitive (the calls of a frame, each checked)
+//   Comparing         SameOp, StartsAfresh: what differs from the last frame
+//   Drawing           Execute; what opaque pictures hide (OpaqueTexelsOf,
+//                     OpaqueCoverOf, ExecuteUncovered)
+//   The frame         Flush (the damage drawn again), Present
+
 #include "engine/platform/device/Device.h"
 
 #include <algorithm>
