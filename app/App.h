@@ -12,6 +12,7 @@
 #include "app/CursorMouse.h"
 #include "app/IMApp.h"
 #include "app/PictureTables.h"
+#include "app/ShellControlRef.h"
 #include "app/ShellPointer.h"
 #include "engine/gui/AnimationBase.h"
 #include "engine/gui/DialogBase.h"
@@ -99,10 +100,11 @@ class App : public IMApp<App> {
   WrongPaintBlink* Blink() const { return wrongPaintBlink; }
   // The warning started last, 0 before the first.
   uint32_t WarningSound() const { return warningSound; }
-  // The container of the latest instruction.
-  IMDialogBase* InstructionScreen() const { return instructionScreen; }
-  // No instruction is waiting for its end.
-  bool IsInstructionFinished() const { return instructionFinished; }
+  // The container of the latest instruction while it is open, else null.
+  IMDialogBase* InstructionScreen() const { return instructionScreen.Live(); }
+  // No instruction is waiting for its end: the guide that acts it out is
+  // there exactly while one is.
+  bool IsInstructionFinished() const { return cursorMouse == nullptr; }
   // The hand on the mouse while an instruction runs, else null.
   CursorMouse* InstructionGuide() const { return cursorMouse.get(); }
 
@@ -130,8 +132,8 @@ class App : public IMApp<App> {
   // has been seen over the game screen.
   std::optional<POINT> brushPlace;
   uint32_t warningSound = 0;                  // the warning started last, 0 before the first
-  IMDialogBase* instructionScreen = nullptr;  // the container of the latest instruction
-  bool instructionFinished = true;            // no instruction is waiting for its end
+  // The container of the latest instruction, held only while it is open.
+  shell::ControlRef<IMDialogBase> instructionScreen;
   std::unique_ptr<CursorMouse> cursorMouse;   // the guide while an instruction runs
   // The brush as the display's pointer, where the display can show it.
   BrushPointer brushPointer{POINT{game::kBrushTipX, game::kBrushTipY}};

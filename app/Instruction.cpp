@@ -36,7 +36,6 @@ constexpr POINT kOnCloud{302, 65};
 }  // namespace
 
 long App::ShowInstruction(IMDialogBase* screen) {
-  instructionFinished = false;
   instructionScreen = screen;
   guidePointer.Hold();
   cursorMouse = std::make_unique<CursorMouse>(screen);
@@ -151,13 +150,13 @@ long App::ShowInstruction(IMDialogBase* screen) {
 }
 
 void App::FinishInstruction() {
-  if (instructionFinished) return;
-  instructionFinished = true;
-  if (cursorMouse) {
-    cursorMouse->mousePicture->Hide();
-    cursorMouse->cursorPicture->Hide();
-    cursorMouse.reset();
-  }
+  // The guide is there exactly while an instruction waits for its end.
+  if (!cursorMouse) return;
+  cursorMouse->mousePicture->Hide();
+  cursorMouse->cursorPicture->Hide();
+  cursorMouse.reset();
   guidePointer.Release();
-  EndInstruction(instructionScreen);
+  // Run while the container is open: from its own closing, or when its
+  // speech ends before that.
+  if (IMDialogBase* screen = instructionScreen.Live()) EndInstruction(screen);
 }
