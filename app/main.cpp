@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/App.h"
-#include "app/ShellSingleInstance.h"
+#include "app/game/App.h"
+#include "app/shell/SingleInstance.h"
 
 int main() {
   const std::u16string title = u"Игра «Пестрель»";

@@ -554,7 +554,7 @@ def main():
         "opens it again (`BM_PlayOnClosedDevice` above). (Opening it at start-up only to see "
         "that it is there cost 46 ms of the start: closing it waits for SDL's thread. Where "
         "the driver lists its devices that is not needed.)")
-    add("- **The brush is the display's pointer** (`app/BrushPointer.cpp`, "
+    add("- **The brush is the display's pointer** (`app/game/BrushPointer.cpp`, "
         "`engine/platform/window/sdl/SdlWindow.cpp`). The paint bucket that follows the "
         "pointer over the game screen was drawn by the program: every move drew and sent its "
         "old and new squares, 605 KiB/s to a thin client at 1920 × 1080. Where the display "
@@ -587,7 +587,7 @@ def main():
         "0.27 ms, and the five cartoons from 734 KB to 351 KB. `docs/reward-cartoons.png` "
         "shows them as the reward does.")
     add("- **Texture memory** (`engine/platform/device/Texture.cpp`, "
-        "`engine/render/Renderer.cpp`). The system-memory copy every texture keeps is a "
+        "`engine/res/Renderer.cpp`). The system-memory copy every texture keeps is a "
         "snapshot of the texels, copied only when the texture is written again, and texels "
         "come from `calloc`, so the power-of-two padding nobody writes takes no memory: the "
         "game screen's textures took 33 MB for 8 MB of pictures.")

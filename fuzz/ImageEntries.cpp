@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/Require.h"
 

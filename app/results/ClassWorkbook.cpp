@@ -5,7 +5,7 @@
 #include <map>
 #include <xercesc/dom/DOM.hpp>
 
-#include "app/DecimalText.h"
+#include "app/pieces/DecimalText.h"
 #include "app/results/LocalTimeText.h"
 #include "app/results/PupilNames.h"
 #include "app/results/RecordsFolder.h"

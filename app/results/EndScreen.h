@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 
 namespace shell {
 

@@ -12,7 +12,7 @@
 
 #include <new>
 
-#include "app/DecimalText.h"
+#include "app/pieces/DecimalText.h"
 
 namespace results {
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "engine/platform/window/Messages.h"
-#include "engine/render/DrawSurface.h"
+#include "engine/res/DrawSurface.h"
 
 IMDialogBase::IMDialogBase(IMDialogBase* parent, std::optional<RECT> rect, int32_t layer)
     : IMViewControl<IMEmptyView>(parent, layer) {

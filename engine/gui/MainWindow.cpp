@@ -20,7 +20,7 @@
 
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/text/Utf.h"
-#include "engine/render/DrawSurface.h"
+#include "engine/res/DrawSurface.h"
 #include "engine/res/ResourceManager.h"
 
 namespace {

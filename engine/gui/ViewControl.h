@@ -8,7 +8,7 @@
 // SetRect, GetRect, IsDirty and SetDirty from both bases.
 
 #include "engine/gui/Control.h"
-#include "engine/render/DrawSurface.h"
+#include "engine/res/DrawSurface.h"
 #include "engine/render/View.h"
 
 template <class V>

@@ -10,7 +10,7 @@
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/platform/resources/ResourceModule.h"
 #include "engine/platform/resources/ResourceName.h"
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 
 namespace {
 

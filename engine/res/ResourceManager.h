@@ -4,7 +4,7 @@
 // device side of every texture, and engine start-up and shut-down. Every
 // part of the program reaches it through `engineInstance`.
 //
-// The renderer's operations are in engine/render/Renderer.cpp, the
+// The renderer's operations are in engine/res/Renderer.cpp, the
 // registry's and the life cycle's in engine/res/ResourceManager.cpp.
 //
 // Textures. A handle is an index into the texture table; `handleCount`
@@ -28,8 +28,8 @@
 #include "engine/platform/device/Direct3D.h"
 #include "engine/platform/fonts/FontLibrary.h"
 #include "engine/platform/geometry/Rect.h"
-#include "engine/render/DrawSurface.h"
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/DrawSurface.h"
+#include "engine/res/ImageDecoder.h"
 #include "engine/sound/CSoundSystem.h"
 
 struct IMTextureEntry {
@@ -64,7 +64,7 @@ struct IMTextureEntry {
 using IMTextureWriter = boost::function<void(uint8_t*, int32_t, int32_t)>;
 
 // One font of the font cache and what has been asked of it so far; each
-// answer is asked of the font service once (engine/render/CharacterTextures.cpp).
+// answer is asked of the font service once (engine/res/CharacterTextures.cpp).
 struct IMFontRecord {
   std::u16string faceName;
   int32_t height = 0;
@@ -182,7 +182,7 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // one), or nothing.
   std::optional<uint8_t> CpuAlphaAt(uint32_t handle, int32_t x, int32_t y);
 
-  // --- Fonts and character textures (engine/render/CharacterTextures.cpp)
+  // --- Fonts and character textures (engine/res/CharacterTextures.cpp)
   // The index of the font record with this face, height, bold and italic,
   // made on first request. Underline is not compared: requests differing
   // only in it share the first record, and glyph paths draw the underline.

@@ -9,7 +9,7 @@
 
 #include "engine/gui/DialogBase.h"
 #include "engine/platform/window/Messages.h"
-#include "engine/render/DrawSurface.h"
+#include "engine/res/DrawSurface.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

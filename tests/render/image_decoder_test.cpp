@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 #include "tests/render/image_encoders.h"
 
 using testimages::EncodeJpeg;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/render/GlyphPath.h"
+#include "engine/res/GlyphPath.h"
 #include "tests/render/engine_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/App.h"
+#include "app/game/App.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/VirtualKeys.h"
 

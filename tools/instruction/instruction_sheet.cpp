@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/App.h"
+#include "app/game/App.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/audio/AudioBackend.h"
 #include "engine/platform/audio/headless/HeadlessAudioBackend.h"

@@ -10,7 +10,7 @@
 
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/VirtualKeys.h"
-#include "engine/render/DrawSurface.h"
+#include "engine/res/DrawSurface.h"
 
 namespace {
 

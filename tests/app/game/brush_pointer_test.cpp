@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "app/DecimalText.h"
+#include "app/pieces/DecimalText.h"
 #include "engine/platform/device/raster/PixelMath.h"
 #include "engine/res/PicturePixels.h"
 #include "tests/app/game/game_fixture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/App.h"
+#include "app/game/App.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/res/ResourceManager.h"
 #include "tests/support/headless_program.h"

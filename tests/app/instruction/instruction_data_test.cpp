@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/platform/resources/EmbeddedData.h"
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 #include "engine/sound/SoundSource.h"
 
 namespace {

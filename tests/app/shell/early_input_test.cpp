@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellExitPrompt.h"
-#include "app/Credits.h"
+#include "app/shell/ExitPrompt.h"
+#include "app/shell/Credits.h"
 #include "app/results/SaveAsDialog.h"
 #include "app/results/SelectPrinterDialog.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "app/Credits.h"
-#include "app/ShellExitPrompt.h"
+#include "app/shell/Credits.h"
+#include "app/shell/ExitPrompt.h"
 #include "app/results/StatisticsCaptions.h"
 #include "tests/app/shell/shell_fixture.h"
 

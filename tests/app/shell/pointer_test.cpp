@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Credits.h"
+#include "app/shell/Credits.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PictureTables.h"
-#include "app/ShellExitPrompt.h"
+#include "app/game/PictureTables.h"
+#include "app/shell/ExitPrompt.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {

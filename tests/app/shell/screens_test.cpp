@@ -7,10 +7,10 @@
 #include <array>
 #include <vector>
 
-#include "app/Reward.h"
-#include "app/StartScreen.h"
+#include "app/shell/Reward.h"
+#include "app/shell/StartScreen.h"
 #include "engine/platform/resources/EmbeddedData.h"
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/video/ogg_test_streams.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "app/PictureTables.h"
+#include "app/game/PictureTables.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
+#include "app/game/App.h"
 #include "app/results/StatisticsLocation.h"
 #include "app/results/StatisticsSession.h"
 #include "app/results/StatisticsWorkbook.h"

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ShellSingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/platform/window/ScopedEnvironment.h"
 

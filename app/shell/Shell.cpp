@@ -8,7 +8,7 @@
 //   Statistics                OpenWorkbook, AddStatisticsRow, SaveStatistics, printing
 //   The screens               start screen, end screen, reward, instruction
 
-#include "app/AppShell.h"
+#include "app/shell/Shell.h"
 
 #include <boost/bind/bind.hpp>
 #include <cstdlib>
@@ -16,15 +16,15 @@
 #include <memory>
 #include <string>
 
-#include "app/Credits.h"
-#include "app/DecimalText.h"
-#include "app/Reward.h"
-#include "app/ShellExitPrompt.h"
-#include "app/ShellHelpPage.h"
-#include "app/ShellIcon.h"
-#include "app/ShellInstructionEnd.h"
-#include "app/ShellPointer.h"
-#include "app/StartScreen.h"
+#include "app/shell/Credits.h"
+#include "app/pieces/DecimalText.h"
+#include "app/shell/Reward.h"
+#include "app/shell/ExitPrompt.h"
+#include "app/shell/HelpPage.h"
+#include "app/shell/Icon.h"
+#include "app/shell/InstructionEnd.h"
+#include "app/shell/Pointer.h"
+#include "app/shell/StartScreen.h"
 #include "app/results/EndScreen.h"
 #include "app/results/LocalTimeText.h"
 #include "app/results/PupilNames.h"

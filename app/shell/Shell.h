@@ -1,6 +1,6 @@
 #pragma once
 // IMAppShell, the shell every exercise of the series is built on. The
-// exercise's class derives from it through IMApp<T> (app/IMApp.h), which
+// exercise's class derives from it through IMApp<T> (app/shell/IMApp.h), which
 // adds only the one application object of type T.
 //
 // The shell owns the window, runs the sequence of screens (start screen,
@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ShellControlRef.h"
+#include "app/shell/ControlRef.h"
 #include "app/results/StatisticsSession.h"
 #include "app/results/StatisticsWorkbook.h"
 #include "engine/gui/EditBar.h"

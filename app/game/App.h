@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/BrushPointer.h"
-#include "app/CursorMouse.h"
-#include "app/IMApp.h"
-#include "app/PictureTables.h"
-#include "app/ShellControlRef.h"
-#include "app/ShellPointer.h"
+#include "app/game/BrushPointer.h"
+#include "app/game/CursorMouse.h"
+#include "app/shell/IMApp.h"
+#include "app/game/PictureTables.h"
+#include "app/shell/ControlRef.h"
+#include "app/shell/Pointer.h"
 #include "engine/gui/AnimationBase.h"
 #include "engine/gui/DialogBase.h"
 #include "engine/gui/StaticPicture.h"
@@ -72,7 +72,7 @@ class App : public IMApp<App> {
   long LeaveGameScreen(const IMMouseEvent&);
   void UpdateBrushLook();
 
-  // --- Mouse instruction (app/Instruction.cpp) --------------------------
+  // --- Mouse instruction (app/game/Instruction.cpp) --------------------------
   // The spoken instruction acted out in `screen`, a fresh full-screen
   // container: the game screen veiled, then unveiled, and a hand on a mouse
   // showing how a paint is chosen and a region painted. Its end, or the

@@ -1,4 +1,4 @@
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "app/StartScreen.h"
+#include "app/shell/StartScreen.h"
 
 namespace shell {
 

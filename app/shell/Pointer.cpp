@@ -1,4 +1,4 @@
-#include "app/ShellPointer.h"
+#include "app/shell/Pointer.h"
 
 #include "engine/platform/window/Window.h"
 

@@ -1,4 +1,4 @@
-#include "app/ShellSingleInstance.h"
+#include "app/shell/SingleInstance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -2,13 +2,13 @@
 // IMApp<T>, the shell every exercise of the series is built on; T is the
 // exercise's own class, which derives from IMApp<T>.
 //
-// Everything the shell does lives in IMAppShell (app/AppShell.h); what
+// Everything the shell does lives in IMAppShell (app/shell/Shell.h); what
 // needs T is here: the one application object of the process, created by
 // the first Instance and deleted by the last Release.
 
 #include <string>
 
-#include "app/AppShell.h"
+#include "app/shell/Shell.h"
 
 template <class T>
 class IMApp : public IMAppShell {

@@ -1,4 +1,4 @@
-#include "app/PictureTables.h"
+#include "app/game/PictureTables.h"
 
 #include <algorithm>
 

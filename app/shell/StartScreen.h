@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 #include "engine/gui/EditBar.h"
 #include "engine/gui/Scroll.h"
 

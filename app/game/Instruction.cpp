@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/App.h"
-#include "app/DecimalText.h"
+#include "app/game/App.h"
+#include "app/pieces/DecimalText.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/Window.h"
 #include "engine/res/ResourceManager.h"

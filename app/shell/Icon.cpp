@@ -1,10 +1,10 @@
-#include "app/ShellIcon.h"
+#include "app/shell/Icon.h"
 
 #include <vector>
 
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/platform/window/Window.h"
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/App.h"
-#include "app/DecimalText.h"
+#include "app/game/App.h"
+#include "app/pieces/DecimalText.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/window/Window.h"

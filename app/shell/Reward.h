@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 #include "engine/gui/AnimationBase.h"
 #include "engine/render/TheoraView.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/DrawSurface.h"
+#include "engine/res/DrawSurface.h"
 
 namespace {
 IMDrawSurface* installedSurface = nullptr;

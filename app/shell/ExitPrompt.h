@@ -3,7 +3,7 @@
 // in dark blue and, in its middle, a small framed box with Retry, Close and
 // Cancel. The shell connects the buttons.
 
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 
 namespace shell {
 

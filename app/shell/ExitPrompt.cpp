@@ -1,4 +1,4 @@
-#include "app/ShellExitPrompt.h"
+#include "app/shell/ExitPrompt.h"
 
 namespace shell {
 

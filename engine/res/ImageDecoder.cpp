@@ -1,4 +1,4 @@
-#include "engine/render/ImageDecoder.h"
+#include "engine/res/ImageDecoder.h"
 
 // Both libraries report errors by jumping back to a recovery point. The
 // functions that set one hold every object with a destructor from before

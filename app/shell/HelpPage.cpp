@@ -1,6 +1,6 @@
-#include "app/ShellHelpPage.h"
+#include "app/shell/HelpPage.h"
 
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 
 namespace shell {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/App.h"
-#include "app/DecimalText.h"
+#include "app/game/App.h"
+#include "app/pieces/DecimalText.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/res/ResourceManager.h"
 

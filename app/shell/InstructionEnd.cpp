@@ -1,4 +1,4 @@
-#include "app/ShellInstructionEnd.h"
+#include "app/shell/InstructionEnd.h"
 
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/res/ResourceManager.h"

@@ -1,7 +1,7 @@
 // The guide of the mouse instruction: its pictures, their glide and the
 // lit button of a click.
 
-#include "app/CursorMouse.h"
+#include "app/game/CursorMouse.h"
 
 #include <algorithm>
 

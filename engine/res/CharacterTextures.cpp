@@ -23,7 +23,7 @@
 #include <cmath>
 #include <new>
 
-#include "engine/render/GlyphPath.h"
+#include "engine/res/GlyphPath.h"
 #include "engine/res/ResourceManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Reward.h"
+#include "app/shell/Reward.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "app/Credits.h"
+#include "app/shell/Credits.h"
 
 #include <string_view>
 

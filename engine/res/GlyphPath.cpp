@@ -1,4 +1,4 @@
-#include "engine/render/GlyphPath.h"
+#include "engine/res/GlyphPath.h"
 
 #include <algorithm>
 #include <cstring>

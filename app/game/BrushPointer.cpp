@@ -1,9 +1,9 @@
-#include "app/BrushPointer.h"
+#include "app/game/BrushPointer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/DecimalText.h"
+#include "app/pieces/DecimalText.h"
 #include "engine/res/PicturePixels.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The credits screen Ctrl+I opens from anywhere: who made the course and
 // the program, and with what.
 
-#include "app/ShellText.h"
+#include "app/pieces/ScreenText.h"
 
 namespace shell {
 
