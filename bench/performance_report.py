@@ -197,6 +197,31 @@ def thin_section(fig, notes, sound, sound_alsa, window):
     return lines
 
 
+def statistics_section(statistics):
+    """The class's statistics: one run recorded, the teacher's workbook built."""
+    def run(name):
+        # A benchmark with a fixed number of iterations is named with it.
+        for key, values in statistics.items():
+            if key.split("/")[0] == name:
+                return summary(values["real"], 1)
+        return None
+
+    record = run("BM_RecordARunIntoAClassOf3000Runs")
+    teacher = run("BM_TeachersWorkbookOf3000Records")
+    if not record and not teacher:
+        return []
+    return [
+        "The class's statistics, with 30 pupils × 100 runs already in the records folder "
+        "(`bench/statistics_bench.cpp`, ms): one run recorded, its record written into the "
+        "outbox, delivered and the class's workbook brought up to date "
+        f"(`BM_RecordARunIntoAClassOf3000Runs`) {show(record)}, target ≤ 50: "
+        f"{verdict(record, 50.0)}; the teacher's workbook built from the 3 000 records and "
+        f"written (`BM_TeachersWorkbookOf3000Records`) {show(teacher)}, target ≤ 1000: "
+        f"{verdict(teacher, 1000.0)}.",
+        "",
+    ]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
@@ -245,6 +270,7 @@ def main():
     present = load_bench(a.bench, "present_bench")
     theora = load_bench(a.bench, "theora_bench")
     text = load_bench(a.bench, "text_bench")
+    statistics = load_bench(a.bench, "statistics_bench")
 
     def bench(times, name, kind="real", digits=3):
         if name not in times:
@@ -450,6 +476,7 @@ def main():
         f"{present_ratio} times as much; SDL's own stretch of the whole frame "
         f"(`BM_PresentWholeFrameSdl`) {show(sdl_present)}.")
     add("")
+    lines.extend(statistics_section(statistics))
     lines.extend(thin_section(fig, notes, sound, sound_alsa, a.window))
     add("Other benchmark figures of the run: the cold font cache "
         f"`BM_SetTextDescription/cache:0` {show(cold)} ms; the conversion alone "
