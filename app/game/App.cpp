@@ -1,4 +1,4 @@
-// The paint rules of the colouring book.
+// App, the colouring game: its life and the paint rules of the colouring book
 
 #include <cstdlib>
 #include <string>
@@ -6,6 +6,7 @@
 #include "app/game/App.h"
 #include "app/pieces/DecimalText.h"
 #include "engine/platform/clock/CurrentClock.h"
+#include "engine/platform/window/Window.h"
 #include "engine/res/ResourceManager.h"
 
 using namespace game;
@@ -27,6 +28,12 @@ App::App() {
   SetExerciseInfo(
       u"00517", u"Игра «Пестрель»",
       u"   На экране изображена контурная картинка для раскраски и палитра с цветами. Игра обосновывает использование основной кнопки мыши как инструмента для переноса свойств (цвета) с образца (краски) на экземпляр (контур). Пользователь выбирает из представленной палитры необходимые цвета и с помощью мышки раскрашивает картинку, нажимая сначала на нужной краске, а затем на контуре, который необходимо закрасить. Во избежание неправильной закраски для некоторых контуров количество возможных цветов ограничено. Таким образом, огни светофора можно покрасить только красным, желтым и зеленым цветами соответственно, а яблоки не могут быть синими.  Работу с данным приложением можно остановить в любой момент, по желанию, однако при закраске всех контуров срабатывает объективный критерий завершения и запускается поощрительная анимация.");
+}
+
+App::~App() {
+  gamePointer.Release();
+  int32_t count = platform::ShowCursor(true);
+  while (count < 0) count = platform::ShowCursor(true);
 }
 
 void App::RegisterScreens() {

@@ -15,12 +15,6 @@ using namespace game;
 using boost::placeholders::_1;
 
 // The program leaves the pointer as it found it: shown.
-App::~App() {
-  gamePointer.Release();
-  int32_t count = platform::ShowCursor(true);
-  while (count < 0) count = platform::ShowCursor(true);
-}
-
 void App::BuildGameScreen(IMDialogBase* screen) {
   gameScreen = screen;
   coloured.fill(false);
