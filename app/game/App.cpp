@@ -1,9 +1,11 @@
-// App, the colouring game: its life and the paint rules of the colouring book
+// App, the colouring game: its life and the paint rules of the colouring
+// book.
+
+#include "app/game/App.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "app/game/App.h"
 #include "app/pieces/DecimalText.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/window/Window.h"
