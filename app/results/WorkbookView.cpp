@@ -152,7 +152,12 @@ void RemoveRecordedRows(xercesc::DOMElement* table, const std::vector<const Name
        node = node->getNextSibling()) {
     if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
         std::u16string_view(node->getNodeName()) == u"Row") {
-      rows.push_back({node, CellTexts(CellsOf(static_cast<xercesc::DOMElement*>(node)))});
+      // Through the code page, as the records' rows are compared: a text
+      // the page lacks (typed in by a spreadsheet program) is the record's
+      // "?" and must still be found, or its run would stand twice.
+      Texts texts = CellTexts(CellsOf(static_cast<xercesc::DOMElement*>(node)));
+      for (std::u16string& text : texts) text = ForWorkbook(text);
+      rows.push_back({node, std::move(texts)});
     }
   }
   // Where each text of a first row stands, so that a year of runs is not
