@@ -16,13 +16,7 @@ namespace {
 
 std::optional<IMPicturePixels> Decode(const std::u16string& name) {
   IMPicturePixels picture;
-  const IMImageTarget target = [&](int32_t width,
-                                   int32_t height) -> std::optional<IMPixelDestination> {
-    picture.width = width;
-    picture.height = height;
-    picture.bgra.assign(static_cast<size_t>(width) * height * 4, 0);
-    return IMPixelDestination{picture.bgra.data(), width * 4};
-  };
+  const IMImageTarget target = PixelsTarget(picture);
   std::optional<IMImageSize> size;
   if (const auto id = platform::ResourceNumber(name)) {
     if (const auto bytes = platform::FindNumberedResource(*id)) {
@@ -114,6 +108,15 @@ std::optional<IMPicturePixels> Scaled(const IMPicturePixels& picture, int32_t wi
 }
 
 }  // namespace
+
+IMImageTarget PixelsTarget(IMPicturePixels& out) {
+  return [&out](int32_t width, int32_t height) -> std::optional<IMPixelDestination> {
+    out.width = width;
+    out.height = height;
+    out.bgra.assign(static_cast<size_t>(width) * height * 4, 0);
+    return IMPixelDestination{out.bgra.data(), width * 4};
+  };
+}
 
 std::optional<IMPicturePixels> PicturePixelsAtScale(const std::u16string& name, double scale) {
   if (!(scale > 0.0) || scale > kMaxPictureScale) return std::nullopt;

@@ -9,6 +9,10 @@
 // IMPicturePixels and PicturePixels, the numbered pictures' larger sets.
 #include "engine/res/ResourceManager.h"
 
+// A decoder's target that fills `out` with the image's own straight B, G,
+// R, A rows (ImageDecoder.h); `out` must outlive the decoding.
+IMImageTarget PixelsTarget(IMPicturePixels& out);
+
 // Scales larger than this are refused: no screen needs them.
 constexpr double kMaxPictureScale = 8.0;
 

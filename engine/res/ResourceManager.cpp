@@ -19,6 +19,7 @@
 #include "engine/platform/resources/ResourceModule.h"
 #include "engine/platform/resources/ResourceName.h"
 #include "engine/platform/text/Utf.h"
+#include "engine/res/PicturePixels.h"
 #include "engine/res/SkinTable.h"
 
 IMResourceManager* engineInstance = nullptr;
@@ -186,14 +187,7 @@ namespace {
 // Decodes into straight B, G, R, A rows of the image's own width.
 std::optional<IMPicturePixels> DecodeToPixels(std::span<const uint8_t> bytes) {
   IMPicturePixels out;
-  const IMImageTarget target = [&](int32_t width,
-                                   int32_t height) -> std::optional<IMPixelDestination> {
-    out.width = width;
-    out.height = height;
-    out.bgra.assign(static_cast<size_t>(width) * height * 4, 0);
-    return IMPixelDestination{out.bgra.data(), width * 4};
-  };
-  if (!DecodeImage(bytes, target)) return std::nullopt;
+  if (!DecodeImage(bytes, PixelsTarget(out))) return std::nullopt;
   return out;
 }
 
