@@ -6,17 +6,21 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/results/RecordsFolder.h"
 #include "app/results/SaveProblem.h"
 #include "app/results/WorkbookFile.h"
 #include "app/results/WorkbookView.h"
@@ -153,8 +157,8 @@ TEST_P(PlantedLinkTest, IsLeftUntouchedAndNothingIsWrittenThroughIt) {
     WriteFile(victim, "the pupil's own file");
   }
   const fs::path place = GetParam().place == LinkPlace::kWorkbook ? StatisticsFile()
-                         : atRecords ? Folder() / "records"
-                                     : ViewIndexPath(StatisticsFile());
+                         : atRecords                              ? Folder() / "records"
+                                                                  : ViewIndexPath(StatisticsFile());
   fs::create_symlink(victim, place);
 
   EXPECT_EQ(workbook->Save(), !atRecords);
@@ -194,8 +198,8 @@ TEST_F(SharedFolderTest, StaleTemporariesOfThisAccountsKilledSavesAreRemovedByTh
   Record(*workbook, u"1");
   ASSERT_TRUE(workbook->Save());
   EXPECT_THAT(Entries(Folder()),
-              UnorderedElementsAre(ViewIndexPath(StatisticsFile()).filename(), ofAnotherFile,
-                                   young, "records", StatisticsFile().filename()));
+              UnorderedElementsAre(ViewIndexPath(StatisticsFile()).filename(), ofAnotherFile, young,
+                                   "records", StatisticsFile().filename()));
 }
 
 // Guards against a view the next pupil's account cannot replace, and
@@ -212,13 +216,63 @@ TEST_F(SharedFolderTest, TheFilesItCreatesHaveTheirModesUnderAStrictUmask) {
   const fs::path records = Folder() / "records";
   std::vector<std::pair<fs::path, mode_t>> expected = {
       {StatisticsFile(), 0664}, {ViewIndexPath(StatisticsFile()), 0664}, {records, 03775}};
-  for (const auto& entry : fs::directory_iterator(records)) expected.emplace_back(entry.path(), 0644);
+  for (const auto& entry : fs::directory_iterator(records))
+    expected.emplace_back(entry.path(), 0644);
   ASSERT_EQ(expected.size(), 4u);
   for (const auto& [file, mode] : expected) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode) << file;
   }
+}
+
+// Guards against a records folder another program finds half made: under a
+// strict umask it would be 0700 until its maker set its mode, refusing every
+// other account's records meanwhile (and for good had the maker been killed
+// in between). Programs start at the same moment, each making the folder of
+// the round, and each must find it with its whole mode.
+TEST_F(SharedFolderTest, ProgramsMakingTheRecordsFolderAtOnceEachFindItWhole) {
+  constexpr int kPrograms = 4;
+  constexpr int kRounds = 200;
+  auto* round = static_cast<std::atomic<int>*>(::mmap(nullptr, sizeof(std::atomic<int>),
+                                                      PROT_READ | PROT_WRITE,
+                                                      MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(round, MAP_FAILED);
+  new (round) std::atomic<int>(-1);
+  const auto folderOf = [this](int r) { return Folder() / ("class-" + std::to_string(r)); };
+  for (int r = 0; r < kRounds; ++r) fs::create_directory(folderOf(r));
+  std::vector<pid_t> programs;
+  for (int program = 0; program < kPrograms; ++program) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::umask(077);
+      for (int r = 0; r < kRounds; ++r) {
+        while (round->load() < r) {
+        }
+        const fs::path records = folderOf(r) / "records";
+        struct stat info {};
+        if (PrepareRecordsFolder(records) || ::stat(records.c_str(), &info) != 0) std::_Exit(1);
+        if ((info.st_mode & 07777) != 03775) std::_Exit(2);
+      }
+      std::_Exit(0);
+    }
+    programs.push_back(child);
+  }
+  for (int r = 0; r < kRounds; ++r) {
+    round->store(r);
+    std::this_thread::yield();
+  }
+  for (const pid_t program : programs) {
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a program found the records folder "
+        << (WEXITSTATUS(status) == 2 ? "without its mode" : "missing");
+  }
+  for (int r = 0; r < kRounds; ++r) {
+    EXPECT_THAT(Entries(folderOf(r)), ElementsAre("records")) << "nothing half made is left";
+  }
+  ::munmap(round, sizeof(std::atomic<int>));
 }
 
 TEST(SaveProblemTest, SaysWhyInWordsATeacherKnows) {

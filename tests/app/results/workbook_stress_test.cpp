@@ -236,8 +236,7 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
   // Like the machine-wide folder: the class's group, writable by it, and
   // new files take the folder's group.
   ::chmod(temporary.path().c_str(), 0755);
-  const fs::path folder =
-      onShare ? fs::path(sharedFolder) / "vanto" : temporary.path() / "vanto";
+  const fs::path folder = onShare ? fs::path(sharedFolder) / "vanto" : temporary.path() / "vanto";
   const fs::path acks = temporary.path() / "acks";
   fs::create_directories(folder);
   fs::create_directory(acks);
@@ -348,12 +347,22 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
     EXPECT_LE(teachers.runs, static_cast<std::size_t>(acknowledgedRuns + 2));
   }
 
-  // One more save brings the class's workbook up to date: every
-  // acknowledged run is in its pupil's sheet exactly once; a killed program
-  // may also have recorded the run it did not live to acknowledge.
+  // One more save, by a pupil's program like the others (a save by the test
+  // itself would rightly leave the view this account's), brings the class's
+  // workbook up to date: every acknowledged run is in its pupil's sheet
+  // exactly once; a killed program may also have recorded the run it did
+  // not live to acknowledge.
   {
-    StatisticsWorkbook again(platform::Utf8ToUtf16(workbook.native()), kPupils[0]);
-    ASSERT_TRUE(again.Save());
+    const pid_t lastSave = Fork([&] {
+      if (asPupilsAccounts && !SwitchToAccount(AccountOf(0))) std::_Exit(10);
+      ::umask(077);
+      StatisticsWorkbook again(platform::Utf8ToUtf16(workbook.native()), kPupils[0]);
+      std::_Exit(again.Save() ? 0 : 12);
+    });
+    int ended = 0;
+    ::waitpid(lastSave, &ended, 0);
+    ASSERT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0)
+        << "the last save ended with " << ended;
   }
   std::map<std::string, int> copies;
   std::map<std::string, std::u16string> sheetOf;
