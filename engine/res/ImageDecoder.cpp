@@ -216,14 +216,26 @@ std::optional<IMImageSize> DecodeImage(std::span<const uint8_t> data, const IMIm
   return DecodeJpeg(data, target);
 }
 
+std::optional<IMImageSize> ImageSize(std::span<const uint8_t> data) {
+  std::optional<IMImageSize> size;
+  // The decoders read the header, ask for somewhere to put the pixels and
+  // stop at being given nowhere.
+  const IMImageTarget measure = [&size](int32_t width, int32_t height) {
+    size = IMImageSize{width, height};
+    return std::optional<IMPixelDestination>();
+  };
+  DecodePng(data, measure);
+  if (!size && !IsPng(data)) DecodeJpeg(data, measure);
+  return size;
+}
+
 std::optional<IMImageSize> DecodePngFile(const std::u16string& path, const IMImageTarget& target) {
   const auto bytes = ReadFile(path);
   if (!bytes) return std::nullopt;
   return DecodePng(*bytes, target);
 }
 
-std::optional<IMImageSize> DecodeJpegFile(const std::u16string& path,
-                                          const IMImageTarget& target) {
+std::optional<IMImageSize> DecodeJpegFile(const std::u16string& path, const IMImageTarget& target) {
   const auto bytes = ReadFile(path);
   if (!bytes) return std::nullopt;
   return DecodeJpeg(*bytes, target);

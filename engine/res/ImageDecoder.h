@@ -35,7 +35,8 @@ struct IMImageSize {
 };
 
 // Called once per decode with the image's size.
-using IMImageTarget = std::function<std::optional<IMPixelDestination>(int32_t width, int32_t height)>;
+using IMImageTarget =
+    std::function<std::optional<IMPixelDestination>(int32_t width, int32_t height)>;
 
 // Pictures wider or taller than this are refused before anything is
 // allocated: a damaged header must not ask for gigabytes.
@@ -48,6 +49,10 @@ std::optional<IMImageSize> DecodeJpeg(std::span<const uint8_t> data, const IMIma
 
 // PNG, and JPEG when the data is not a PNG or the PNG decoder refuses it.
 std::optional<IMImageSize> DecodeImage(std::span<const uint8_t> data, const IMImageTarget& target);
+
+// The size DecodeImage would decode `data` at, from its header alone;
+// nothing where DecodeImage would refuse the header.
+std::optional<IMImageSize> ImageSize(std::span<const uint8_t> data);
 
 // The same for a file. The path goes through the code-page-1251 filter, as
 // every name the program turns into 8-bit text does, and is then opened as

@@ -3,7 +3,8 @@
 //
 //   Device creation and loss ..... InitDevice, CheckDeviceLost, RestoreDevice
 //   Texture residency ............ CreateDeviceTexture, MakeCpuCopy,
-//                                  RecreateTexture, ReleaseDeviceTexture
+//                                  RecreateTexture, DecodeLarger,
+//                                  ReleaseDeviceTexture
 //   Pixel access ................. CreateBlankTexture, GetTexturePitch,
 //                                  UpdateTexture
 //   Drawing ...................... DrawTexture and the frame protocol
@@ -82,9 +83,8 @@ int IMResourceManager::InitDevice(bool newWindowed, int32_t width, int32_t heigh
   const int32_t frameWidth = frame.right - frame.left;
   const int32_t frameHeight = frame.bottom - frame.top;
   constexpr auto kLargest = static_cast<int32_t>(platform::Device::kMaxBackBufferSize);
-  const bool frameUsable = windowFits && frameWidth >= layoutWidth &&
-                           frameHeight >= layoutHeight && frameWidth <= kLargest &&
-                           frameHeight <= kLargest;
+  const bool frameUsable = windowFits && frameWidth >= layoutWidth && frameHeight >= layoutHeight &&
+                           frameWidth <= kLargest && frameHeight <= kLargest;
   params.BackBufferWidth = static_cast<uint32_t>(frameUsable ? frameWidth : layoutWidth);
   params.BackBufferHeight = static_cast<uint32_t>(frameUsable ? frameHeight : layoutHeight);
   windowed = newWindowed;
@@ -92,8 +92,8 @@ int IMResourceManager::InitDevice(bool newWindowed, int32_t width, int32_t heigh
   backBufferHeight = static_cast<int32_t>(params.BackBufferHeight);
   frameScaleX = layoutWidth > 0 ? static_cast<float>(backBufferWidth) / layoutWidth : 1.0f;
   frameScaleY = layoutHeight > 0 ? static_cast<float>(backBufferHeight) / layoutHeight : 1.0f;
-  layoutViewport = IMViewport{0, 0, static_cast<uint32_t>(layoutWidth),
-                              static_cast<uint32_t>(layoutHeight), 0.0f, 1.0f};
+  layoutViewport = IMViewport{
+      0, 0, static_cast<uint32_t>(layoutWidth), static_cast<uint32_t>(layoutHeight), 0.0f, 1.0f};
 
   quadBuffer.reset();
   device.reset();
@@ -146,13 +146,18 @@ void IMResourceManager::MakeCpuCopy(uint32_t handle) {
   if (!entry || !entry->texture) return;
   const std::shared_ptr<const uint32_t[]> texels = entry->texture->SnapshotTexels();
   if (!texels) return;
-  entry->cpuPixels = std::shared_ptr<const uint8_t[]>(
-      texels, reinterpret_cast<const uint8_t*>(texels.get()));
+  entry->cpuPixels =
+      std::shared_ptr<const uint8_t[]>(texels, reinterpret_cast<const uint8_t*>(texels.get()));
   entry->cpuPitch = static_cast<int32_t>(entry->texture->PitchTexels() * 4);
 }
 
 void IMResourceManager::RecreateTexture(uint32_t handle) {
   IMTextureEntry* entry = Entry(handle);
+  if (entry && !entry->texture && !entry->undecoded.empty()) {
+    DecodeLarger(*entry);
+    if (entry->texture) MakeCpuCopy(handle);
+    return;
+  }
   if (!entry || !entry->cpuPixels || entry->texture) return;
   for (;;) {
     try {
@@ -170,6 +175,47 @@ void IMResourceManager::RecreateTexture(uint32_t handle) {
       return;
     } catch (const std::bad_alloc&) {
       if (!EvictOneOtherThan(entry->name)) return;
+    }
+  }
+}
+
+void IMResourceManager::DecodeLarger(IMTextureEntry& entry) {
+  const IMImageSize expected{entry.imageRect.right * static_cast<int32_t>(entry.texelsPerPixel),
+                             entry.imageRect.bottom * static_cast<int32_t>(entry.texelsPerPixel)};
+  for (;;) {
+    std::shared_ptr<platform::Texture> texture;
+    bool locked = false;
+    const IMImageTarget target = [&](int32_t width,
+                                     int32_t height) -> std::optional<IMPixelDestination> {
+      // The header was read when the picture was registered; bytes that say
+      // otherwise now are not decoded into a texture of the wrong size.
+      if (IMImageSize{width, height} != expected) return std::nullopt;
+      texture = CreateDeviceTexture(width, height, Format::A8R8G8B8);
+      platform::LockedRect rect;
+      if (!texture || texture->LockRect(0, &rect) != Result::Ok) return std::nullopt;
+      locked = true;
+      return IMPixelDestination{static_cast<uint8_t*>(rect.pBits), rect.Pitch};
+    };
+    try {
+      const std::optional<IMImageSize> image = DecodeImage(entry.undecoded, target);
+      if (locked) texture->UnlockRect(0);
+      if (!image || !texture) {
+        platform::OutputDebugStringW(u"The larger picture " + entry.name + u" does not decode\n");
+        // Bytes that do not decode are not tried again at every frame; a
+        // device that made no texture (lost, say) is asked again later.
+        if (texture) entry.undecoded = {};
+        return;
+      }
+      entry.textureWidth = static_cast<int32_t>(texture->Width());
+      entry.textureHeight = static_cast<int32_t>(texture->Height());
+      entry.texture = std::move(texture);
+      // From now on an evicted texture comes back from its copy.
+      entry.undecoded = {};
+      return;
+    } catch (const std::bad_alloc&) {
+      if (locked) texture->UnlockRect(0);
+      texture.reset();
+      if (!EvictOneOtherThan(entry.name)) return;
     }
   }
 }
@@ -284,9 +330,9 @@ void IMResourceManager::SetQuadStates(float texelsPerPixel) {
   // one to a pixel and are taken as they are, sharp; anything else is
   // filtered: a layout picture blended up smoothly rather than in blocks,
   // a larger picture taken down.
-  const platform::Filter filter =
-      texelsPerPixel == frameScaleX && texelsPerPixel == frameScaleY ? platform::Filter::Point
-                                                                     : platform::Filter::Linear;
+  const platform::Filter filter = texelsPerPixel == frameScaleX && texelsPerPixel == frameScaleY
+                                      ? platform::Filter::Point
+                                      : platform::Filter::Linear;
   device->SetSamplerState(0, SamplerState::MinFilter, filter);
   device->SetSamplerState(0, SamplerState::MagFilter, filter);
 }
@@ -355,8 +401,9 @@ long IMResourceManager::DrawTexture(uint32_t handle, const RECT& dest, const REC
 }
 
 IMViewport IMResourceManager::GetViewport() const {
-  if (!device) return IMViewport{0, 0, static_cast<uint32_t>(layoutWidth),
-                                 static_cast<uint32_t>(layoutHeight), 0.0f, 1.0f};
+  if (!device)
+    return IMViewport{
+        0, 0, static_cast<uint32_t>(layoutWidth), static_cast<uint32_t>(layoutHeight), 0.0f, 1.0f};
   return layoutViewport;
 }
 
@@ -377,7 +424,8 @@ void IMResourceManager::SetViewport(const IMViewport& v) {
   const IMViewport scaled{static_cast<uint32_t>(std::max(left, 0)),
                           static_cast<uint32_t>(std::max(top, 0)),
                           static_cast<uint32_t>(std::max(right - std::max(left, 0), 0)),
-                          static_cast<uint32_t>(std::max(bottom - std::max(top, 0), 0)), v.MinZ,
+                          static_cast<uint32_t>(std::max(bottom - std::max(top, 0), 0)),
+                          v.MinZ,
                           v.MaxZ};
   if (device->SetViewport(scaled) == Result::Ok) layoutViewport = v;
 }

@@ -97,7 +97,8 @@ std::optional<uint8_t> IMResourceManager::CpuAlphaAt(uint32_t handle, int32_t x,
   if (!entry->cpuPixels || x >= entry->textureWidth || y >= entry->textureHeight) {
     return std::nullopt;
   }
-  return entry->cpuPixels[static_cast<size_t>(y) * entry->cpuPitch + static_cast<size_t>(x) * 4 + 3];
+  return entry
+      ->cpuPixels[static_cast<size_t>(y) * entry->cpuPitch + static_cast<size_t>(x) * 4 + 3];
 }
 
 uint32_t IMResourceManager::FindTexture(const std::u16string& name) const {
@@ -167,7 +168,8 @@ uint32_t IMResourceManager::LoadTexture(const std::u16string& name) {
         const uint32_t larger = LoadLargerPicture(name, *id, *bytes);
         if (larger != handleCount) return larger;
       }
-      return RegisterDecoded(name, [bytes](const IMImageTarget& t) { return DecodeImage(*bytes, t); });
+      return RegisterDecoded(name,
+                             [bytes](const IMImageTarget& t) { return DecodeImage(*bytes, t); });
     }
     // Pictures the program lacks may come with the animations module,
     // which is read for this one lookup and let go again.
@@ -175,9 +177,11 @@ uint32_t IMResourceManager::LoadTexture(const std::u16string& name) {
     if (!module) return handleCount;
     const auto bytes = module->Find(*id);
     if (!bytes) return handleCount;
-    return RegisterDecoded(name, [bytes](const IMImageTarget& t) { return DecodeImage(*bytes, t); });
+    return RegisterDecoded(name,
+                           [bytes](const IMImageTarget& t) { return DecodeImage(*bytes, t); });
   }
-  return RegisterDecoded(name, [&name](const IMImageTarget& t) { return DecodeImageFile(name, t); });
+  return RegisterDecoded(name,
+                         [&name](const IMImageTarget& t) { return DecodeImageFile(name, t); });
 }
 
 // --- Pictures for larger frames --------------------------------------------
@@ -318,22 +322,24 @@ uint32_t IMResourceManager::RegisterLarger(const std::u16string& name,
   // What is hit is decided on the layout's own picture, as on 800 x 600.
   const std::optional<IMPicturePixels> layout = DecodeToPixels(layoutBytes);
   if (!layout) return handleCount;
-  const uint32_t handle = RegisterDecoded(
-      name, [largerBytes](const IMImageTarget& t) { return DecodeImage(largerBytes, t); });
-  IMTextureEntry* entry = Entry(handle);
-  if (!entry) return handleCount;
-  if (entry->imageRect.right != layout->width * set ||
-      entry->imageRect.bottom != layout->height * set) {
-    // Not the same picture made larger: the layout's own serves instead.
-    ReleaseTexture(handle);
+  const std::optional<IMImageSize> larger = ImageSize(largerBytes);
+  // Not the same picture made larger: the layout's own serves instead.
+  if (!larger || *larger != IMImageSize{layout->width * set, layout->height * set}) {
     return handleCount;
   }
+  const uint32_t handle = TakeHandle();
+  textureNames[name] = handle;
+  auto entry = std::make_unique<IMTextureEntry>();
   entry->texelsPerPixel = static_cast<float>(set);
   entry->imageRect = RECT{0, 0, layout->width, layout->height};
   entry->layoutAlpha.resize(static_cast<size_t>(layout->width) * layout->height);
   for (size_t i = 0; i < entry->layoutAlpha.size(); ++i) {
     entry->layoutAlpha[i] = layout->bgra[i * 4 + 3];
   }
+  entry->name = name;
+  entry->refCount = 1;
+  entry->undecoded = largerBytes;
+  textures[handle] = std::move(entry);
   return handle;
 }
 

@@ -15,7 +15,6 @@
 // device lost) and made again from the copy when it is next used.
 
 #include <boost/function.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,7 +44,7 @@ struct IMTextureEntry {
   // self here, one byte per layout pixel, row after row: what is hit stays
   // exactly what is hit on the 800 x 600 screen. Empty otherwise.
   std::vector<uint8_t> layoutAlpha;
-  int32_t textureWidth = 0;                    // level 0 as created: powers of two
+  int32_t textureWidth = 0;  // level 0 as created: powers of two
   int32_t textureHeight = 0;
   std::u16string name;
   int32_t refCount = 0;
@@ -57,6 +56,13 @@ struct IMTextureEntry {
   // What the texture was created as, so that a video texture comes back
   // opaque after device loss or eviction.
   platform::Format format = platform::Format::A8R8G8B8;
+  // A picture made at a larger scale and not decoded yet: its encoded bytes,
+  // the program's own data, which live as long as the program. Its texture
+  // is decoded the first time it is drawn or its texels are asked for, so
+  // the skins of screens a run never shows cost neither start-up time nor
+  // memory; until then textureWidth and textureHeight are 0, and what is
+  // hit comes from layoutAlpha as ever.
+  std::span<const uint8_t> undecoded;
 };
 
 // Writes pixels into a locked texture: (first byte, pitch in bytes, image
@@ -136,10 +142,15 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   std::shared_ptr<platform::Texture> CreateDeviceTexture(int32_t width, int32_t height,
                                                          platform::Format format);
   void MakeCpuCopy(uint32_t handle);
-  // Makes an evicted texture resident again from its copy; nothing when it
-  // is resident, has no copy or the handle is not live. When no texture
-  // can be made it stays evicted and draws as nothing.
+  // Makes a texture resident: an evicted one again from its copy, a larger
+  // picture not decoded yet from its bytes; nothing when it is resident, has
+  // neither or the handle is not live. When no texture can be made it stays
+  // evicted and draws as nothing.
   void RecreateTexture(uint32_t handle);
+  // Decodes the larger picture `entry` was registered with into its
+  // texture, evicting others while video memory runs out; on failure it
+  // stays without one (and draws as nothing).
+  void DecodeLarger(IMTextureEntry& entry);
   void ReleaseDeviceTexture(uint32_t handle);
   // A registered texture whose image rows are zero bytes; a registered
   // name is shared instead.
@@ -152,8 +163,8 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // Draws the source rectangle (the whole image when null) of the texture
   // into destRect, tinted by `colour` and turned by `angle` radians
   // (clockwise) about the destination's centre. Always 0.
-  long DrawTexture(uint32_t handle, const RECT& destRect, const RECT* sourceRect,
-                   uint32_t colour, float angle);
+  long DrawTexture(uint32_t handle, const RECT& destRect, const RECT* sourceRect, uint32_t colour,
+                   float angle);
 
   // --- Registry --------------------------------------------------------
   // The handle of a registered name, or handleCount. Takes no reference.
@@ -242,8 +253,9 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   uint32_t LoadLargerPicture(const std::u16string& name, uint16_t id,
                              std::span<const uint8_t> layoutBytes);
   // Registers `largerBytes`, the picture of `layoutBytes` made `set` times
-  // larger, laid out and hit at the layout picture's size; handleCount when
-  // either does not decode or they are not the same picture's sizes.
+  // larger, laid out and hit at the layout picture's size, to be decoded
+  // when first drawn; handleCount when the layout picture does not decode
+  // or the larger one's header is not that picture's size made larger.
   uint32_t RegisterLarger(const std::u16string& name, std::span<const uint8_t> layoutBytes,
                           std::span<const uint8_t> largerBytes, int32_t set);
   // Evicts the first resident entry (in handle order) not named `keep`;

@@ -90,7 +90,8 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 
 TEST(PngDecoding, EveryColourTypeBecomesBgraRows) {
   const DecodeCase cases[] = {
-      {"rgb is opaque", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {0x10, 0x20, 0x30, 0xFF, 0x00, 0x80}),
+      {"rgb is opaque",
+       Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {0x10, 0x20, 0x30, 0xFF, 0x00, 0x80}),
        {0xFF102030, 0xFFFF0080}},
       {"rgba keeps alpha byte for byte",
        Spec(4, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 4, 5, 6, 1, 7, 8, 9, 127, 10, 11, 12, 255}),
@@ -106,15 +107,18 @@ TEST(PngDecoding, EveryColourTypeBecomesBgraRows) {
       {"16-bit keeps the high bytes",
        Spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}),
        {0xDE12569A}},
-      {"grey becomes opaque grey rgb", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x7F}),
+      {"grey becomes opaque grey rgb",
+       Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x7F}),
        {0xFF000000, 0xFF7F7F7F}},
-      {"grey of 1 bit", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+      {"grey of 1 bit",
+       Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
        {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}},
       {"grey with alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x90}), {0x90404040}},
       {"gamma 1/2.2 leaves values practically unchanged",
        WithGamma(Spec(3, 1, PNG_COLOR_TYPE_RGB, 8, {0, 0, 0, 100, 150, 200, 255, 255, 255}),
                  1 / 2.2),
-       {0xFF000000, 0xFF6496C8, 0xFFFFFFFF}, 1},
+       {0xFF000000, 0xFF6496C8, 0xFFFFFFFF},
+       1},
       {"background chunk leaves the alpha alone",
        WithBackground(Spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 4, 5, 6, 200})),
        {0x00010203, 0xC8040506}},
@@ -227,6 +231,30 @@ TEST(ImageDecoding, TargetFailuresAreTheCallersToHandle) {
   EXPECT_THROW(DecodeJpeg(jpeg, exhausted), std::bad_alloc);
 }
 
+// Larger pictures are registered by their header and decoded when first
+// drawn: the size must be the one decoding gives, and refused alike.
+TEST(ImageDecoding, TheSizeComesFromTheHeaderAlone) {
+  const auto png = EncodePng(Spec(5, 3, PNG_COLOR_TYPE_RGBA, 8, std::vector<uint8_t>(60, 9)));
+  auto hugePng = png;
+  hugePng[16] = 0x7F;
+  const auto jpeg = EncodeJpeg(16, 8, 3, std::vector<uint8_t>(16 * 8 * 3, 0x40));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+    std::optional<IMImageSize> size;
+  } cases[] = {
+      {"png", png, IMImageSize{5, 3}},
+      {"png claiming an enormous width", hugePng, std::nullopt},
+      {"jpeg", jpeg, IMImageSize{16, 8}},
+      {"neither", std::vector<uint8_t>(100, 0x42), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ImageSize(c.data), c.size) << c.name;
+    ::testing::internal::GetCapturedStderr();
+  }
+}
+
 TEST(ImageDecoding, ReadsFilesByTheirUnicodeName) {
   const auto folder = std::filesystem::temp_directory_path() / "pestrel-image-test";
   std::filesystem::create_directories(folder);
@@ -234,10 +262,10 @@ TEST(ImageDecoding, ReadsFilesByTheirUnicodeName) {
   const auto jpeg = EncodeJpeg(2, 2, 3, std::vector<uint8_t>(12, 0x33));
   const std::string pngName = (folder / "солнце.png").string();
   const std::string jpegName = (folder / "облако.jpg").string();
-  std::ofstream(pngName, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                  static_cast<std::streamsize>(png.size()));
-  std::ofstream(jpegName, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
-                                                   static_cast<std::streamsize>(jpeg.size()));
+  std::ofstream(pngName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(jpegName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
   const std::u16string base = folder.u16string() + u"/";
   FakeTexture texture;
   EXPECT_TRUE(DecodePngFile(base + u"солнце.png", texture.Target()));

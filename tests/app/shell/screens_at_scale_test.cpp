@@ -69,6 +69,40 @@ TEST_P(ScreensAtScale, EveryScreenIsDrawnAtTheScreensScale) {
   ExpectScaledScreen("shell-end-screen");
 }
 
+// The larger skins cost nothing until a screen shows them: the start
+// screen leaves the end screen's buttons undecoded (whose 4 x sets would
+// otherwise take start-up time and tens of megabytes on a whiteboard),
+// while a pupil can already be hit-tested against them on the layout.
+TEST_P(ScreensAtScale, ASkinIsDecodedWhenAScreenFirstShowsIt) {
+  Start();
+  Frame();
+  const auto entryOf = [](const char16_t* name) {
+    return engineInstance->Entry(engineInstance->FindTexture(name));
+  };
+  const IMTextureEntry* print = entryOf(u"PrintButton");
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print->texture, nullptr) << "decoded before any screen showed it";
+  EXPECT_FALSE(print->undecoded.empty());
+  EXPECT_GT(print->texelsPerPixel, 1.0f);
+  EXPECT_FALSE(print->layoutAlpha.empty()) << "its hit mask is the layout's from the start";
+  const IMTextureEntry* background = entryOf(u"DefaultBackGround");
+  ASSERT_NE(background, nullptr);
+  EXPECT_NE(background->texture, nullptr) << "the start screen shows it";
+
+  ReachTheGame(u"Маша");
+  PaintEverything();
+  Wait(3000);
+  ClickAt(POINT{760, 30});
+  Run(300);
+  ASSERT_TRUE(IsEndScreen(TopScreen()));
+  Frame();
+  print = entryOf(u"PrintButton");
+  ASSERT_NE(print, nullptr);
+  EXPECT_NE(print->texture, nullptr);
+  EXPECT_TRUE(print->undecoded.empty());
+  EXPECT_EQ(print->textureWidth, static_cast<int32_t>(print->texture->Width()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensAtScale,
                          ::testing::Values(ScreenSize{"1920x1080", 1.8},
                                            ScreenSize{"2560x1440", 2.4}),
