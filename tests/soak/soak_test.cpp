@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -258,18 +259,20 @@ TEST_F(Soak, TwentyExercisesInARowHoldNoMoreFromTheThirdOnAndAreAllRecorded) {
         kWorkbookBytesPerRun * static_cast<int64_t>(i + 1 - kSteadyFrom);
     EXPECT_LE(taken[i].heapBytes - steady.heapBytes, kHeapSlackBytes + workbookGrowth);
   }
-  // Resident memory moves a megabyte or two from one moment to the next
-  // (the allocator's free lists, the sanitizer's quarantine): the highest
-  // of the last runs against the highest of the first steady ones.
-  const auto highest = [&taken](size_t from, size_t to) {
-    int64_t most = 0;
-    for (size_t i = from; i < to; ++i) most = std::max(most, taken[i].residentBytes);
-    return most;
+  // Resident memory moves several megabytes from one moment to the next
+  // (the allocator's free lists, the sanitizer's quarantine draining): a
+  // single high reading is noise, so the floor is compared, the lowest of
+  // the last runs against the lowest of the first steady ones. What a run
+  // keeps raises every reading after it, the lowest too.
+  const auto lowest = [&taken](size_t from, size_t to) {
+    int64_t least = std::numeric_limits<int64_t>::max();
+    for (size_t i = from; i < to; ++i) least = std::min(least, taken[i].residentBytes);
+    return least;
   };
   const size_t half = taken.size() / 2;
-  EXPECT_LE(highest(half, taken.size()) - highest(kSteadyFrom - 1, half), kResidentSlackBytes)
-      << "resident memory grew from " << highest(kSteadyFrom - 1, half) / 1024 << " KB to "
-      << highest(half, taken.size()) / 1024 << " KB";
+  EXPECT_LE(lowest(half, taken.size()) - lowest(kSteadyFrom - 1, half), kResidentSlackBytes)
+      << "resident memory grew from " << lowest(kSteadyFrom - 1, half) / 1024 << " KB to "
+      << lowest(half, taken.size()) / 1024 << " KB";
 
   // Ten runs for each pupil, four rows each (start, F1 count, seconds and a
   // blank row), all in the file.
