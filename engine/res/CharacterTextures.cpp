@@ -176,15 +176,17 @@ uint32_t IMResourceManager::CreateTextTexture(const std::u16string& key, char32_
     density = frameScaleY;
     texelsAcross = static_cast<int32_t>(std::ceil(width * static_cast<double>(frameScaleX)));
     texelRows = static_cast<int32_t>(std::ceil(rows * static_cast<double>(frameScaleY)));
-    const uint32_t large = GetFont(faceName, static_cast<int32_t>(scaledHeight), bold, italic,
-                                   underline);
+    const uint32_t large =
+        GetFont(faceName, static_cast<int32_t>(scaledHeight), bold, italic, underline);
     path.Build(GetTextMetrics(large), GetCharWidths(large, ch), GetGlyphOutline(large, ch),
                GetGlyphOutlineSize(large, ch), underline);
-    const double fit = height * static_cast<double>(frameScaleY) / static_cast<double>(scaledHeight);
+    const double fit =
+        height * static_cast<double>(frameScaleY) / static_cast<double>(scaledHeight);
     place = agg::trans_affine_scaling(fit);
     // AGG counts up from the texels' bottom row; the cell's bottom lies the
     // rounding of its height above it.
-    place *= agg::trans_affine_translation(0.0, texelRows - rows * static_cast<double>(frameScaleY));
+    place *=
+        agg::trans_affine_translation(0.0, texelRows - rows * static_cast<double>(frameScaleY));
   }
 
   for (;;) {

@@ -124,8 +124,7 @@ std::optional<IMPicturePixels> PicturePixelsAtScale(const std::u16string& name, 
   if (!picture || scale == 1.0) return picture;
   const int32_t width = std::max(1, static_cast<int32_t>(std::lround(picture->width * scale)));
   const int32_t height = std::max(1, static_cast<int32_t>(std::lround(picture->height * scale)));
-  if (const auto id = platform::ResourceNumber(name);
-      id && platform::FindNumberedResource(*id)) {
+  if (const auto id = platform::ResourceNumber(name); id && platform::FindNumberedResource(*id)) {
     if (std::optional<IMPicturePixels> made = PicturePixels(*id, static_cast<float>(scale))) {
       picture = std::move(made);
       if (picture->width == width && picture->height == height) return picture;

@@ -21,6 +21,7 @@ constexpr double kMaxPictureScale = 8.0;
 // at `scale` times its own size, each side rounded to whole pixels and at
 // least one. A numbered picture of the program's own comes from its set
 // made nearest above the scale, taken down (PicturePixels); only past the
-// largest set, or for a picture with no larger sets, is it enlarged here. Nothing when the picture cannot be found or decoded, or the
-// scale is not above 0 and at most kMaxPictureScale.
+// largest set, or for a picture with no larger sets, is it enlarged here.
+// Nothing when the picture cannot be found or decoded, or the scale is not
+// above 0 and at most kMaxPictureScale.
 std::optional<IMPicturePixels> PicturePixelsAtScale(const std::u16string& name, double scale);
