@@ -88,7 +88,9 @@ Device::Device(Key, std::shared_ptr<DeviceBackend> backend, const PresentParamet
       serial(NextSerial()),
       lossEpoch(this->backend->LossEpoch()),
       frame(static_cast<int32_t>(params.BackBufferWidth),
-            static_cast<int32_t>(params.BackBufferHeight)),
+            static_cast<int32_t>(params.BackBufferHeight),
+            this->backend->LendFrame(static_cast<int32_t>(params.BackBufferWidth),
+                                     static_cast<int32_t>(params.BackBufferHeight))),
       viewport{0, 0, params.BackBufferWidth, params.BackBufferHeight, 0.0f, 1.0f} {}
 
 Device::~Device() = default;

@@ -44,6 +44,13 @@ class DeviceBackend {
   // The ledger every texture made on this backend reserves its bytes from.
   virtual std::shared_ptr<VideoMemory> Memory() = 0;
 
+  // Memory for the back buffer of a device of this size that Present shows
+  // without a copy, zeroed or holding an earlier frame; null (the default)
+  // where the backend has none, and the device keeps pixels of its own.
+  virtual std::shared_ptr<uint32_t[]> LendFrame(int32_t /*width*/, int32_t /*height*/) {
+    return nullptr;
+  }
+
   // Shows a finished frame: `height` rows of `pitchBytes` bytes, pixels
   // 0xAARRGGBB (bytes B, G, R, A). The pixels are only valid during the call.
   // `changed` holds the parts that may differ from the frame presented

@@ -81,6 +81,15 @@ class WindowBackend {
   virtual void Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                        std::span<const RECT> changed) = 0;
 
+  // Memory for frames of `width` x `height` (rows of width * 4 bytes) that
+  // Present shows straight from, with no copy of its own: given where the
+  // display can read the program's memory (X's shared images) or take
+  // parts of it as they are. Null where the backend has none to lend; a
+  // frame drawn elsewhere is shown as ever.
+  virtual std::shared_ptr<uint32_t[]> LendFrame(int32_t /*width*/, int32_t /*height*/) {
+    return nullptr;
+  }
+
   virtual RECT GetClientRect() const = 0;  // (0, 0, width, height)
   // The size of frame the window shows pixel for pixel: the client area as
   // large as it really appears on the display (full screen on 1920 x 1080,

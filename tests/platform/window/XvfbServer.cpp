@@ -66,7 +66,8 @@ bool ReadDisplayNumber(int fd, std::string* number) {
 
 }  // namespace
 
-std::unique_ptr<XvfbServer> XvfbServer::Start(int32_t width, int32_t height, std::string* error) {
+std::unique_ptr<XvfbServer> XvfbServer::Start(int32_t width, int32_t height, std::string* error,
+                                              bool sharedMemory) {
   std::string folderTemplate =
       (std::filesystem::temp_directory_path() / "sdl-window-xvfb-XXXXXX").string();
   if (mkdtemp(folderTemplate.data()) == nullptr) {
@@ -89,11 +90,12 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(int32_t width, int32_t height, std
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::vector<std::string> arguments{
+  std::vector<std::string> arguments{
       "Xvfb",         "-displayfd", std::to_string(pipeFds[1]),
       "-screen",      "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
       "-nolisten",    "tcp",        "-fbdir",
       folder.string()};
+  if (!sharedMemory) arguments.insert(arguments.end(), {"-extension", "MIT-SHM"});
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

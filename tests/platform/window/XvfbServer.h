@@ -16,9 +16,12 @@ namespace platform::testing {
 class XvfbServer {
  public:
   // Starts a server with one screen of `width` x `height` at 24 bits and
-  // waits until it accepts clients. Null, with the reason in `error`, when
-  // it does not come up within a few seconds.
-  static std::unique_ptr<XvfbServer> Start(int32_t width, int32_t height, std::string* error);
+  // waits until it accepts clients; without the shared-memory extension
+  // when `sharedMemory` is false, as a thin client's server is to a program
+  // elsewhere. Null, with the reason in `error`, when it does not come up
+  // within a few seconds.
+  static std::unique_ptr<XvfbServer> Start(int32_t width, int32_t height, std::string* error,
+                                           bool sharedMemory = true);
   XvfbServer(pid_t pid, std::filesystem::path folder, std::string display);
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;

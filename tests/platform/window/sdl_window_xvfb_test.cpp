@@ -71,14 +71,19 @@ void PrintTo(const Screen& screen, std::ostream* os) {
 }
 
 // How the window shows its frames: the SDL_RENDER_DRIVER it is started
-// with, empty for the surface it gets without one.
+// with, empty for the surface it gets without one (and then, on X, frames
+// drawn in the memory it lends); and whether the server offers the
+// shared-memory extension.
 struct Path {
   std::string renderDriver;
+  bool sharedMemory = true;
+
+  std::string Name() const {
+    return (renderDriver.empty() ? "surface" : renderDriver) + (sharedMemory ? "" : "_unshared");
+  }
 };
 
-void PrintTo(const Path& path, std::ostream* os) {
-  *os << (path.renderDriver.empty() ? "surface" : path.renderDriver);
-}
+void PrintTo(const Path& path, std::ostream* os) { *os << path.Name(); }
 
 // "KEY=value" lines, as xdotool's --shell output gives them.
 std::map<std::string, std::string> ShellValues(const std::string& text) {
@@ -129,7 +134,8 @@ class SdlWindowXvfb : public ::testing::TestWithParam<std::tuple<Screen, Path>> 
       GTEST_SKIP() << "Xvfb and xdotool are needed for the X server tests";
     }
     std::string error;
-    server = testing::XvfbServer::Start(TheScreen().width, TheScreen().height, &error);
+    server = testing::XvfbServer::Start(TheScreen().width, TheScreen().height, &error,
+                                        ThePath().sharedMemory);
     ASSERT_NE(server, nullptr) << error;
     // The test environment picks SDL's dummy driver for everything else.
     environment.Set("SDL_VIDEODRIVER", "x11");
@@ -573,26 +579,25 @@ TEST_P(SdlWindowXvfb, APresentedFrameFillsThePictureAndLeavesTheBarsBlack) {
 
 // Full screen, the window asks for frames as large as the picture stands on
 // the display, and shows such a frame pixel for pixel in the picture's
-// place, on both paths; a change is shown where it is and nowhere else.
+// place, on every path: frames handed over, and frames drawn in the memory
+// the window lends where it lends any (X without SDL's renderer, shared
+// with the server or not). A change is shown where it is and nowhere else,
+// and only what the present names as changed is sent.
 TEST_P(SdlWindowXvfb, AFrameOfThePicturesSizeIsShownPixelForPixel) {
   const RECT& p = TheScreen().picture;
   const int32_t frameWidth = p.right - p.left;
   const int32_t frameHeight = p.bottom - p.top;
   ASSERT_EQ(window->GetFrameRect(), (RECT{0, 0, frameWidth, frameHeight}));
-  // Every pixel a colour of its own along its row and column, so that a
-  // frame shifted, stretched or filtered by a single pixel shows.
-  std::vector<uint32_t> frame(static_cast<size_t>(frameWidth) * frameHeight);
-  for (int32_t y = 0; y < frameHeight; ++y) {
-    for (int32_t x = 0; x < frameWidth; ++x) {
-      frame[static_cast<size_t>(y) * frameWidth + x] =
-          0xFF000000u | static_cast<uint32_t>(x * 7 % 256) << 16 |
-          static_cast<uint32_t>(y * 13 % 256) << 8 | static_cast<uint32_t>((x + y) % 256);
-    }
-  }
+  const size_t pixelCount = static_cast<size_t>(frameWidth) * frameHeight;
+  // Lent only where no renderer shows the frames.
+  const std::shared_ptr<uint32_t[]> lent = window->LendFrame(frameWidth, frameHeight);
+  EXPECT_EQ(lent != nullptr, ThePath().renderDriver.empty());
+  EXPECT_EQ(window->LendFrame(frameWidth + 1, frameHeight), nullptr) << "only the frame's size";
+
   std::vector<uint32_t> shot;
   int32_t width = 0;
   int32_t height = 0;
-  auto shows = [&](const std::vector<uint32_t>& expected) {
+  auto shows = [&](const uint32_t* expected) {
     if (shot.empty()) return false;
     for (int32_t y = 0; y < frameHeight; ++y) {
       for (int32_t x = 0; x < frameWidth; ++x) {
@@ -604,32 +609,60 @@ TEST_P(SdlWindowXvfb, AFrameOfThePicturesSizeIsShownPixelForPixel) {
     }
     return true;
   };
-  auto presentUntilShown = [&](const std::vector<uint32_t>& pixels, std::span<const RECT> changed) {
+  auto present = [&](const uint32_t* pixels, std::span<const RECT> changed) {
+    const LeakCheckPause pause;
+    window->Present(reinterpret_cast<const uint8_t*>(pixels), frameWidth, frameHeight,
+                    frameWidth * 4, changed);
+  };
+  auto presentUntilShown = [&](const uint32_t* pixels, std::span<const RECT> changed) {
     const auto deadline = std::chrono::steady_clock::now() + kFirstFrameDeadline;
     do {
-      {
-        const LeakCheckPause pause;
-        window->Present(reinterpret_cast<const uint8_t*>(pixels.data()), frameWidth, frameHeight,
-                        frameWidth * 4, changed);
-      }
+      present(pixels, changed);
       window->WaitMessage(50);
       shot = server->Screenshot(&width, &height);
     } while (!shows(pixels) && std::chrono::steady_clock::now() < deadline);
   };
-  const RECT whole{0, 0, frameWidth, frameHeight};
-  presentUntilShown(frame, std::span<const RECT>(&whole, 1));
-  ASSERT_EQ(width, TheScreen().width);
-  EXPECT_TRUE(shows(frame)) << "the frame, one to one at " << p.left << "," << p.top;
-
-  std::vector<uint32_t> next = frame;
-  const RECT square{frameWidth / 3, frameHeight / 3, frameWidth / 3 + 17, frameHeight / 3 + 11};
-  for (int32_t y = square.top; y < square.bottom; ++y) {
-    for (int32_t x = square.left; x < square.right; ++x) {
-      next[static_cast<size_t>(y) * frameWidth + x] = 0xFF00FFFFu;
+  auto paint = [frameWidth](uint32_t* pixels, const RECT& r, uint32_t argb) {
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      std::fill_n(pixels + static_cast<size_t>(y) * frameWidth + r.left, r.right - r.left, argb);
     }
+  };
+
+  for (const bool inLent : {false, true}) {
+    if (inLent && !lent) continue;
+    SCOPED_TRACE(inLent ? "drawn in the lent memory" : "handed over");
+    std::vector<uint32_t> own(pixelCount);
+    uint32_t* frame = inLent ? lent.get() : own.data();
+    // Every pixel a colour of its own along its row and column, so that a
+    // frame shifted, stretched or filtered by a single pixel shows.
+    for (int32_t y = 0; y < frameHeight; ++y) {
+      for (int32_t x = 0; x < frameWidth; ++x) {
+        frame[static_cast<size_t>(y) * frameWidth + x] =
+            0xFF000000u | static_cast<uint32_t>((x * 7 + (inLent ? 50 : 0)) % 256) << 16 |
+            static_cast<uint32_t>(y * 13 % 256) << 8 | static_cast<uint32_t>((x + y) % 256);
+      }
+    }
+    const RECT whole{0, 0, frameWidth, frameHeight};
+    presentUntilShown(frame, std::span<const RECT>(&whole, 1));
+    ASSERT_EQ(width, TheScreen().width);
+    EXPECT_TRUE(shows(frame)) << "the frame, one to one at " << p.left << "," << p.top;
+
+    // A square changed and named, and one changed without being named: the
+    // window shows the first and, not asked to, leaves the second as it was.
+    std::vector<uint32_t> expected(frame, frame + pixelCount);
+    const RECT square{frameWidth / 3, frameHeight / 3, frameWidth / 3 + 17, frameHeight / 3 + 11};
+    const RECT unnamed{10, 10, 30, 30};
+    paint(frame, square, 0xFF00FFFFu);
+    paint(expected.data(), square, 0xFF00FFFFu);
+    paint(frame, unnamed, 0xFFFF0000u);
+    const auto deadline = std::chrono::steady_clock::now() + kFirstFrameDeadline;
+    do {
+      present(frame, std::span<const RECT>(&square, 1));
+      window->WaitMessage(50);
+      shot = server->Screenshot(&width, &height);
+    } while (!shows(expected.data()) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(shows(expected.data())) << "after a square changed, and only that square";
   }
-  presentUntilShown(next, std::span<const RECT>(&square, 1));
-  EXPECT_TRUE(shows(next)) << "after a square changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -659,9 +692,21 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(Path{""}, Path{"opengl"})),
     [](const ::testing::TestParamInfo<std::tuple<Screen, Path>>& info) {
       const Screen& screen = std::get<0>(info.param);
-      const Path& path = std::get<1>(info.param);
       return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "_" +
-             (path.renderDriver.empty() ? "surface" : path.renderDriver);
+             std::get<1>(info.param).Name();
+    });
+
+// A thin client's server, which cannot read the program's memory: the
+// frames' parts travel as pixels, on the school's full-HD screen.
+INSTANTIATE_TEST_SUITE_P(
+    SdlWindowXvfbUnshared, SdlWindowXvfb,
+    ::testing::Combine(::testing::Values(Screen{
+                           1920, 1080, RECT{240, 0, 1680, 1080}, {{{960, 540}, {400, 300}}}}),
+                       ::testing::Values(Path{"", false})),
+    [](const ::testing::TestParamInfo<std::tuple<Screen, Path>>& info) {
+      const Screen& screen = std::get<0>(info.param);
+      return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "_" +
+             std::get<1>(info.param).Name();
     });
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace platform::raster {
 
-FrameBuffer::FrameBuffer(int32_t width, int32_t height)
-    : width(width), height(height), pixels(static_cast<size_t>(width) * height, 0u) {
+FrameBuffer::FrameBuffer(int32_t width, int32_t height) : FrameBuffer(width, height, nullptr) {}
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, std::shared_ptr<uint32_t[]> lent)
+    : width(width), height(height), pixels(std::move(lent)) {
   assert(width > 0 && height > 0);
+  if (!pixels) pixels = std::make_shared<uint32_t[]>(static_cast<size_t>(width) * height, 0u);
 }
 
 void FrameBuffer::Fill(const RECT& area, uint32_t argb) {

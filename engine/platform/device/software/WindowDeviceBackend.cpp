@@ -25,6 +25,10 @@ Result WindowDeviceBackend::CanCreateDevice(const PresentParameters&) {
   return CurrentWindowBackend().IsCreated() ? Result::Ok : Result::NotAvailable;
 }
 
+std::shared_ptr<uint32_t[]> WindowDeviceBackend::LendFrame(int32_t width, int32_t height) {
+  return CurrentWindowBackend().LendFrame(width, height);
+}
+
 void WindowDeviceBackend::Present(const uint32_t* pixels, int32_t width, int32_t height,
                                   int32_t pitchBytes, std::span<const RECT> changed) {
   CurrentWindowBackend().Present(reinterpret_cast<const uint8_t*>(pixels), width, height,

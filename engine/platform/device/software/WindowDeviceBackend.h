@@ -19,6 +19,7 @@ class WindowDeviceBackend : public DeviceBackend {
   uint64_t LossEpoch() const override { return 0; }
   Result CooperativeLevel(uint64_t) const override { return Result::Ok; }
   std::shared_ptr<VideoMemory> Memory() override { return memory; }
+  std::shared_ptr<uint32_t[]> LendFrame(int32_t width, int32_t height) override;
   void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                std::span<const RECT> changed) override;
 

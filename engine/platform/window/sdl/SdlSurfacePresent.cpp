@@ -1,6 +1,8 @@
-// SdlWindow's frames into the window's own surface, where SDL has no
-// renderer to show them (no direct rendering, no SDL_RENDER_DRIVER): only
-// the changed parts are copied, one to one or stretched, and sent.
+// SdlWindow's frames where SDL has no renderer to show them (no direct
+// rendering, no SDL_RENDER_DRIVER): on X, from the memory the device drew
+// them in (X11FrameImage); elsewhere, and for frames that must be
+// stretched, into the window's own surface. Either way only the changed
+// parts are copied, one to one or stretched, and sent.
 
 #include <SDL.h>
 
@@ -20,6 +22,32 @@ uint8_t* PixelAt(SDL_Surface* surface, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+bool SdlWindow::State::PresentFromImage(std::span<const RECT> changed) {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
+  const int32_t width = frameImage->Width();
+  const int32_t height = frameImage->Height();
+  const RECT picture = Letterbox(width, height, RECT{0, 0, windowWidth, windowHeight}).Picture();
+  // A window not (yet) of the size the frame was drawn for shows it
+  // stretched, from the surface.
+  if (picture.right - picture.left != width || picture.bottom - picture.top != height) {
+    imageShown = false;
+    return false;
+  }
+  const RECT frameRect{0, 0, width, height};
+  const bool whole = !imageShown || imageShownAt != picture;
+  if (!whole && changed.empty()) return true;
+  if (whole) frameImage->FillAround(picture, windowWidth, windowHeight);
+  frameImage->Put(whole ? std::span<const RECT>(&frameRect, 1) : changed,
+                  POINT{picture.left, picture.top});
+  imageShown = true;
+  imageShownAt = picture;
+  // The surface, should a later frame need it, no longer shows its frame.
+  shownSurface = nullptr;
+  return true;
+}
 
 void SdlWindow::State::PresentToSurface(const uint8_t* pixels, int32_t width, int32_t height,
                                         int32_t pitchBytes, std::span<const RECT> changed) {

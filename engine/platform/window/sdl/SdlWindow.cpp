@@ -234,11 +234,11 @@ void SdlWindow::State::Handle(const SDL_Event& event) {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        shownSurface = nullptr;
+        ForgetShown();
         RefreshGeometry();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        shownSurface = nullptr;
+        ForgetShown();
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         translator.SetModifiers(SDL_GetModState());
@@ -407,7 +407,8 @@ void SdlWindow::Destroy() {
   s.texture.reset();
   s.renderer.reset();
   s.textureHoldsFrame = false;
-  s.shownSurface = nullptr;
+  s.ForgetShown();
+  s.frameImage.reset();
   s.x11.reset();
   s.window.reset();
   // Input still waiting in SDL was meant for the window that is gone, as on
@@ -503,9 +504,27 @@ void SdlWindow::Present(const uint8_t* pixels, int32_t width, int32_t height, in
   if (!s.window || pixels == nullptr || !(frameSized || clientSized)) return;
   if (s.renderer) {
     s.PresentToRenderer(pixels, width, height, pitchBytes, changed);
-  } else {
-    s.PresentToSurface(pixels, width, height, pitchBytes, changed);
+    return;
   }
+  const bool inImage = s.frameImage && frameSized &&
+                       pixels == reinterpret_cast<const uint8_t*>(s.frameImage->Pixels().get());
+  if (inImage && s.PresentFromImage(changed)) return;
+  s.PresentToSurface(pixels, width, height, pitchBytes, changed);
+}
+
+std::shared_ptr<uint32_t[]> SdlWindow::LendFrame(int32_t width, int32_t height) {
+  State& s = *state;
+  // Lent only for frames shown one to one, which need no stretching: the
+  // picture's size on the display.
+  if (!s.window || s.renderer || !s.x11 || width != s.frameWidth || height != s.frameHeight) {
+    return nullptr;
+  }
+  if (!s.frameImage || s.frameImage->Width() != width || s.frameImage->Height() != height) {
+    // An image made before stays with the device that draws in it.
+    s.frameImage = s.x11->MakeFrameImage(width, height);
+    s.imageShown = false;
+  }
+  return s.frameImage ? s.frameImage->Pixels() : nullptr;
 }
 
 RECT SdlWindow::GetClientRect() const {

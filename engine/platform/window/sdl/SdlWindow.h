@@ -21,6 +21,7 @@ class SdlWindow : public WindowBackend {
   bool PeekMessage(MSG* msg) override;
   void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
   void WaitMessage(uint32_t timeoutMs) override;
+  std::shared_ptr<uint32_t[]> LendFrame(int32_t width, int32_t height) override;
   void Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                std::span<const RECT> changed) override;
   RECT GetClientRect() const override;

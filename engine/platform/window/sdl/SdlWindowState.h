@@ -17,6 +17,7 @@
 
 #include "engine/platform/window/sdl/SdlEventTranslator.h"
 #include "engine/platform/window/sdl/SdlWindow.h"
+#include "engine/platform/window/sdl/X11FrameImage.h"
 #include "engine/platform/window/sdl/X11Window.h"
 
 namespace platform {
@@ -73,6 +74,13 @@ struct SdlWindow::State {
   // The scaled picture, where the surface's format is not the frame's own.
   std::vector<uint32_t> staged;
   std::unique_ptr<X11Window> x11;
+  // The frame's pixels lent to the device on X without SDL's renderer,
+  // shown from there (X11FrameImage.h); null where none is lent. Whether
+  // the window shows it whole as it is, and where (window pixels): a
+  // window moved, resized or exposed gets all of it again.
+  std::unique_ptr<X11FrameImage> frameImage;
+  bool imageShown = false;
+  RECT imageShownAt{};
   int32_t clientWidth = 800;
   int32_t clientHeight = 600;
   // The frames' size: the client area as large as the picture stands on
@@ -129,6 +137,15 @@ struct SdlWindow::State {
                         std::span<const RECT> changed);
   void PresentToRenderer(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                          std::span<const RECT> changed);
+  // A frame drawn in frameImage's own pixels (SdlSurfacePresent.cpp): what
+  // changed is sent from there. false when the picture's place on the
+  // window is not one to one with the frame, and the surface serves.
+  bool PresentFromImage(std::span<const RECT> changed);
+  // What the window shows is not the last frame whole any more.
+  void ForgetShown() {
+    shownSurface = nullptr;
+    imageShown = false;
+  }
 };
 
 }  // namespace platform

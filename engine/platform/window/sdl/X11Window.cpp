@@ -103,6 +103,10 @@ bool X11Window::HasQueuedEvents() const {
 
 void X11Window::Flush() { library_->flush(static_cast<Display*>(display_)); }
 
+std::unique_ptr<X11FrameImage> X11Window::MakeFrameImage(int32_t width, int32_t height) const {
+  return X11FrameImage::Make(display_, window_, width, height);
+}
+
 bool X11Window::ShowsColourPointers() const {
   // Only the libXcursor already in the process counts: it is SDL's.
   void* handle = dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);

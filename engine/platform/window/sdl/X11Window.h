@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "engine/platform/geometry/Rect.h"
+#include "engine/platform/window/sdl/X11FrameImage.h"
 
 namespace platform {
 
@@ -47,6 +48,10 @@ class X11Window {
   int ConnectionFd() const;
   bool HasQueuedEvents() const;
   void Flush();
+
+  // An image of width x height that frames are shown from, on this window;
+  // null where its visual or the libraries do not allow one.
+  std::unique_ptr<X11FrameImage> MakeFrameImage(int32_t width, int32_t height) const;
 
   // Whether the pointer SDL makes from a colour picture is one with alpha:
   // SDL hands the picture to libXcursor when that is loaded, which makes an
