@@ -31,11 +31,7 @@ CursorMouse::CursorMouse(IMDialogBase* container) : container(container) {
     if (const auto bytes = platform::FindNamedData(u"MOUSE_CLICK_SOUND")) {
       clickSound = engineInstance->LoadSound(u"MOUSE_CLICK_SOUND", bytes->data(), bytes->size());
     }
-    for (const char16_t* name : kPictureNames) {
-      if (const auto bytes = platform::FindNamedData(name)) {
-        engineInstance->AddTexture(name, bytes->data(), bytes->size());
-      }
-    }
+    for (const char16_t* name : kPictureNames) engineInstance->AddNamedPicture(name);
   }
   mousePicture = container->CreatePicture(mouseOffsetX, mouseOffsetY, u"MOUSE_M", kLayer);
   cursorPicture = container->CreatePicture(0, 0, u"CURSOR", kLayer);

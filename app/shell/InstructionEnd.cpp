@@ -34,9 +34,7 @@ IMStaticPictureBase<IMTextureView>* ShowInstructionEnd(IMWindow* window, IMDialo
     });
     engine->Play(speech, false);
     for (const char16_t* name : {u"KEYBOARDPIC", u"MOUSE", u"KEYSPACE"}) {
-      if (const auto bytes = platform::FindNamedData(name)) {
-        engine->AddTexture(name, bytes->data(), bytes->size());
-      }
+      engine->AddNamedPicture(name);
     }
   }
   container->CreatePicture(107, 347, u"KEYBOARDPIC", kInstructionEndLayer);

@@ -76,11 +76,7 @@ RewardParts BuildReward(IMDialogBase* window, int32_t x, int32_t y, int k) {
   parts.container = new IMDialogBase(window);
   auto* cartoon = new Cartoon(parts.container, 0);
 
-  if (engineInstance) {
-    if (const auto data = platform::FindNamedData(kCloud)) {
-      engineInstance->AddTexture(kCloud, data->data(), data->size());
-    }
-  }
+  if (engineInstance) engineInstance->AddNamedPicture(kCloud);
   parts.cloud = parts.container->CreatePicture(x, y, kCloud, 0);
   // The picture keeps its own reference: the cloud lives as long as it.
   if (engineInstance) engineInstance->ReleaseTextureByName(kCloud);

@@ -54,9 +54,7 @@ void IMResourceManager::StartEngine(bool windowed) {
   }
   SetCurrentDrawSurface(engine.get());
   // Each skin keeps the reference of its registration until shut-down.
-  for (const char16_t* name : kSkinNames) {
-    if (const auto bytes = platform::FindNamedData(name)) engine->AddSkin(name, *bytes);
-  }
+  for (const char16_t* name : kSkinNames) engine->AddNamedPicture(name);
   engine.release();
 }
 
@@ -314,6 +312,11 @@ uint32_t IMResourceManager::AddSkin(const std::u16string& name,
     }
   }
   return AddTexture(name, layoutBytes.data(), layoutBytes.size());
+}
+
+uint32_t IMResourceManager::AddNamedPicture(const std::u16string& name) {
+  const auto bytes = platform::FindNamedData(name);
+  return bytes ? AddSkin(name, *bytes) : handleCount;
 }
 
 uint32_t IMResourceManager::RegisterLarger(const std::u16string& name,

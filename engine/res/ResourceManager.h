@@ -179,6 +179,10 @@ class IMResourceManager : public CSoundSystem, public IMDrawSurface {
   // A skin registered under `name` from its layout-size picture, drawn
   // from the larger set LargerSkinScale picks where the frame is larger.
   uint32_t AddSkin(const std::u16string& name, std::span<const uint8_t> layoutBytes);
+  // The program's named picture `name` (its data, see FindNamedData),
+  // registered as AddSkin registers it; handleCount when the program
+  // carries no such data.
+  uint32_t AddNamedPicture(const std::u16string& name);
   // One more reference: the same handle, or handleCount for a free slot.
   uint32_t AddRefTexture(uint32_t handle);
   // One reference less; the last frees the entry and its handle.

@@ -1,13 +1,15 @@
-// The pictures and skins made for screens larger than 800 x 600: each is
-// its layout picture made exactly 2, 3 or 4 times larger (a larger picture
-// of another size would be passed over, and the screen drawn soft), the
-// set a screen draws from is the nearest at or above its scale, and
-// PicturePixels gives a picture at any scale from them.
+// The pictures, skins and other named pictures made for screens larger
+// than 800 x 600: each is its layout picture made exactly 2, 3 or 4 times
+// larger (a larger picture of another size would be passed over, and the
+// screen drawn soft), the set a screen draws from is the nearest at or
+// above its scale, and PicturePixels gives a picture at any scale from
+// them.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/res/ResourceManager.h"
@@ -39,18 +41,31 @@ TEST(LargerPictures, EveryLargerPictureAndSkinIsItsLayoutPictureMadeLarger) {
     ++larger;
   }
   EXPECT_GE(larger, 3 * 90);
-  for (const char16_t* name : kSkinNames) {
+  struct Named {
+    const char16_t* name;
+    bool everySet;
+  };
+  std::vector<Named> named;
+  // Skins of plain pixels are made at scale 2 only.
+  for (const char16_t* name : kSkinNames) named.push_back({name, false});
+  // The instruction's pictures and the reward's cloud, drawn as shapes, at
+  // every scale.
+  for (const char16_t* name :
+       {u"KEYBOARDPIC", u"MOUSE", u"KEYSPACE", u"MOUSE_M", u"MOUSE_ML", u"MOUSE_MR", u"MOUSE_MB",
+        u"MOUSE_MB_PR", u"MOUSE_MB_R1", u"MOUSE_MB_R2", u"CURSOR", u"oblako_png"}) {
+    named.push_back({name, true});
+  }
+  for (const auto& [name, everySet] : named) {
     const auto layout = platform::FindNamedData(name);
     ASSERT_TRUE(layout);
     const IMImageSize small = SizeOf(*layout);
     for (int32_t set = 2; set <= 4; ++set) {
       const auto bytes = platform::FindNamedData(LargerSkinName(name, set));
-      // Skins of plain pixels are made at scale 2 only.
-      if (!bytes && set > 2) continue;
-      ASSERT_TRUE(bytes) << "no skin "
-                         << std::string(name, name + std::char_traits<char16_t>::length(name))
-                         << " at " << set;
-      EXPECT_EQ(SizeOf(*bytes), (IMImageSize{small.width * set, small.height * set}));
+      if (!bytes && set > 2 && !everySet) continue;
+      const std::string trace = std::string(name, name + std::char_traits<char16_t>::length(name)) +
+                                " at " + std::to_string(set);
+      ASSERT_TRUE(bytes) << "no " << trace;
+      EXPECT_EQ(SizeOf(*bytes), (IMImageSize{small.width * set, small.height * set})) << trace;
     }
   }
 }

@@ -40,10 +40,11 @@ void WindowPath(cairo_t* cr) {
 
 }  // namespace
 
-cairo_surface_t* DrawCloud() {
+cairo_surface_t* DrawCloud(int scale) {
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCloudWidth, kCloudHeight);
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCloudWidth * scale, kCloudHeight * scale);
   cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 
   // A faint shadow below, so the cloud floats over the picture.

@@ -16,7 +16,9 @@ constexpr int kWindowRight = 408;  // first opaque column after the window
 constexpr int kWindowTop = 80;
 constexpr int kWindowBottom = 276;
 
-// A new ARGB32 surface holding the cloud; the caller destroys it.
-cairo_surface_t* DrawCloud();
+// A new ARGB32 surface holding the cloud; the caller destroys it. With a
+// `scale` above 1 the same cloud drawn from the same shapes that many times
+// larger across and down, for screens larger than 800 x 600.
+cairo_surface_t* DrawCloud(int scale = 1);
 
 }  // namespace cartoons

@@ -2,7 +2,9 @@
 //
 //   make_cartoons frames <name> <folder>   the 25 frames of cartoon <name> as
 //                                          <folder>/frame_00.png ... frame_24.png
-//   make_cartoons cloud <file.png>         the cloud "oblako_png"
+//   make_cartoons cloud <file.png> [N]     the cloud "oblako_png", or with N
+//                                          (2 to 6) drawn N times larger for
+//                                          larger screens
 //   make_cartoons names                    the cartoons' names, one a line
 //
 // tools/cartoons/make_reward_data.sh turns the frames into Theora streams
@@ -11,6 +13,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -67,7 +70,7 @@ int WriteFrames(const cartoons::Scene& scene, const std::string& folder) {
 int Usage() {
   std::fprintf(stderr,
                "usage: make_cartoons frames <name> <folder>\n"
-               "       make_cartoons cloud <file.png>\n"
+               "       make_cartoons cloud <file.png> [scale 2 to 6]\n"
                "       make_cartoons names\n");
   return 2;
 }
@@ -79,8 +82,10 @@ int main(int argc, char** argv) {
     for (const auto& scene : cartoons::kScenes) std::printf("%s\n", scene.name);
     return 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "cloud") == 0) {
-    cairo_surface_t* cloud = cartoons::DrawCloud();
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "cloud") == 0) {
+    const int scale = argc == 4 ? std::atoi(argv[3]) : 1;
+    if (argc == 4 && (scale < 2 || scale > 6)) return Usage();
+    cairo_surface_t* cloud = cartoons::DrawCloud(scale);
     const bool written = WritePng(cloud, argv[2]);
     cairo_surface_destroy(cloud);
     return written ? 0 : 1;

@@ -7,6 +7,9 @@
 //   MOUSE        246 x 246  a hand on a mouse on a round wooden ground
 //   MOUSE_M ...  46 x 79    the small hand on a mouse, one part lit
 //   CURSOR       12 x 21    the arrow pointer, its tip at the top-left pixel
+//
+// Sizes and places are in screen pixels; under picture::SetRenderScale the
+// same shapes come out that many times larger, for larger screens.
 
 #include "tools/picture/Image.h"
 

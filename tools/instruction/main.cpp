@@ -1,9 +1,15 @@
 // Draws the pictures of the mouse instruction and of the instruction's
 // end, and writes them as named PNG files.
 //
-//   make_instruction_pictures <folder for <name>.png files>
+//   make_instruction_pictures <folder for <name>.png files> [--scale <2 to 6>]
+//
+// With --scale the same pictures are drawn from the same shapes that many
+// times larger across and down, for screens larger than 800 x 600, as
+// <name>_<scale>x.png (the names the program looks for a larger picture
+// under).
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,11 +21,15 @@ namespace fs = std::filesystem;
 using namespace instruction;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+  const bool scaled = argc == 4 && std::string(argv[2]) == "--scale";
+  const int scale = scaled ? std::atoi(argv[3]) : 1;
+  if ((argc != 2 && !scaled) || (scaled && (scale < 2 || scale > 6))) {
+    std::fprintf(stderr, "usage: %s <output folder> [--scale <2 to 6>]\n", argv[0]);
     return 2;
   }
   const fs::path out = argv[1];
+  picture::SetRenderScale(scale);
+  const std::string suffix = scale == 1 ? std::string() : "_" + std::to_string(scale) + "x";
   struct Named {
     std::string name;
     Image image;
@@ -40,7 +50,7 @@ int main(int argc, char** argv) {
   };
   fs::create_directories(out);
   for (const Named& p : pictures) {
-    const fs::path file = out / (p.name + ".png");
+    const fs::path file = out / (p.name + suffix + ".png");
     if (!picture::WritePng(p.image, file.string(), p.withAlpha)) {
       std::fprintf(stderr, "cannot write %s\n", file.c_str());
       return 1;

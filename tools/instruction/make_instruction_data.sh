@@ -5,7 +5,9 @@
 #   - the pictures KEYBOARDPIC, KEYSPACE, MOUSE, MOUSE_M, MOUSE_ML, MOUSE_MR,
 #     MOUSE_MB, MOUSE_MB_PR, MOUSE_MB_R1, MOUSE_MB_R2 and CURSOR, drawn by
 #     make_instruction_pictures (tools/instruction), which this script builds
-#     in Release under build/tools;
+#     in Release under build/tools; and the same pictures drawn 2, 3 and 4
+#     times larger for larger screens, as <name>_<N>x.png in
+#     data/named-<N>x beside the skins made as large;
 #   - the sounds, 44 000 Hz stereo Ogg Vorbis: ENDHELPSOUND, the closing
 #     speech that asks for the space bar (5.2 s), and MOUSE_CLICK_SOUND, the
 #     click of a mouse button (0.15 s).
@@ -43,6 +45,9 @@ make_pictures() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF >/dev/null
   cmake --build "$build" --target make_instruction_pictures -j2
   "$build/tools/make_instruction_pictures" "$named"
+  for scale in 2 3 4; do
+    "$build/tools/make_instruction_pictures" "$root/data/named-${scale}x" --scale "$scale"
+  done
 }
 
 # --- Sounds -------------------------------------------------------------

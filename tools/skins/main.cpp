@@ -84,7 +84,12 @@ int Run(const Options& options) {
   for (const skins::Skin& skin : skins::AllSkins(face)) {
     skins::Image image = skin.paint();
     if (options.scale > 1 && image.width == skin.width && image.height == skin.height) {
-      if (options.scale > 2) continue;
+      if (options.scale > 2) {
+        // Other generators write into the same folder, so it is not emptied
+        // first: a file left from an earlier run goes here.
+        fs::remove(options.output / (skin.name + suffix + ".png"));
+        continue;
+      }
       image = Enlarged(image, options.scale);
     }
     if (image.width != skin.width * options.scale || image.height != skin.height * options.scale) {

@@ -12,7 +12,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPESTREL_TESTS=OFF -DPESTREL_BENCH=OFF >/dev/null
 cmake --build "$build" --target make_skins -j 2
 "$build/tools/make_skins" "$root/data/named" "$@"
+# The larger sets' folders also hold the instruction's pictures and the
+# reward's cloud (tools/instruction, tools/cartoons): they are written over,
+# not emptied.
 for scale in 2 3 4; do
-  rm -rf "$root/data/named-${scale}x"
   "$build/tools/make_skins" "$root/data/named-${scale}x" --scale "$scale"
 done

@@ -13,6 +13,8 @@
 
 #include "app/game/PictureTables.h"
 #include "app/shell/ExitPrompt.h"
+#include "engine/platform/resources/EmbeddedData.h"
+#include "engine/res/PicturePixels.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {
@@ -101,6 +103,62 @@ TEST_P(ScreensAtScale, ASkinIsDecodedWhenAScreenFirstShowsIt) {
   EXPECT_NE(print->texture, nullptr);
   EXPECT_TRUE(print->undecoded.empty());
   EXPECT_EQ(print->textureWidth, static_cast<int32_t>(print->texture->Width()));
+}
+
+// The mouse instruction's pictures and the reward's cloud are drawn from
+// their set made nearest above the screen's scale, laid out at their
+// 800 x 600 size and hit where their 800 x 600 pictures are opaque (every
+// hit test reads CpuAlphaAt); each is let go with its screen.
+TEST_P(ScreensAtScale, TheInstructionAndTheRewardDrawTheirPicturesFromTheLargerSets) {
+  const auto set = static_cast<float>(std::ceil(GetParam().scale));
+  const auto expectFromLargerSet = [this, set](std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) {
+      SCOPED_TRACE(platform::Utf16ToUtf8(name));
+      const uint32_t handle = engineInstance->FindTexture(name);
+      const IMTextureEntry* entry = engineInstance->Entry(handle);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->texelsPerPixel, set);
+      IMPicturePixels layout;
+      ASSERT_TRUE(DecodeImage(*platform::FindNamedData(name), PixelsTarget(layout)));
+      EXPECT_EQ(entry->imageRect, (RECT{0, 0, layout.width, layout.height}));
+      int64_t differing = 0;
+      for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+          const uint8_t alpha = layout.bgra[(static_cast<size_t>(y) * layout.width + x) * 4 + 3];
+          differing += engineInstance->CpuAlphaAt(handle, x, y) != alpha;
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  };
+  const auto expectLetGo = [](std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) {
+      EXPECT_EQ(engineInstance->FindTexture(name), engineInstance->HandleCount())
+          << platform::Utf16ToUtf8(name);
+    }
+  };
+  const auto guide = {u"MOUSE_M",     u"MOUSE_MB", u"MOUSE_MB_PR", u"MOUSE_MB_R1",
+                      u"MOUSE_MB_R2", u"MOUSE_ML", u"MOUSE_MR",    u"CURSOR"};
+  const auto end = {u"KEYBOARDPIC", u"MOUSE", u"KEYSPACE"};
+
+  Start();
+  ConfirmName(u"Маша");
+  Run(10000);
+  expectFromLargerSet(guide);
+  Run(28600);
+  ASSERT_TRUE(app->IsInstructionFinished());
+  expectFromLargerSet(end);
+  PressKey(VK_SPACE);
+  ASSERT_NE(app->GameScreen(), nullptr);
+  Step();
+  expectLetGo(guide);
+  expectLetGo(end);
+
+  PaintEverything();
+  Wait(1000);
+  expectFromLargerSet({u"oblako_png"});
+  Wait(1500);
+  expectLetGo({u"oblako_png"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensAtScale,
