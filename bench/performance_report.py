@@ -532,8 +532,8 @@ def main():
         "animation is followed by another within 1 ms; a quiet pass sleeps until the next "
         "timer is due or a playing animation's next frame (animations ask for it from their "
         "update), at most 250 ms; input and messages posted from the sound threads end the "
-        "sleep at once (`SDL_WaitEventTimeout`; the headless window blocks on the manual "
-        "clock in its tests).")
+        "sleep at once (on X the wait is on the connection itself, see below; the headless "
+        "window blocks on the manual clock in its tests).")
     add("- **Frames drawn only where they changed** (`engine/platform/device/Device.cpp`). "
         "The device records a frame's clears and draws and compares them with the frame "
         "presented before; only the bounds of the ops that differ are drawn again, clipped, "
@@ -594,6 +594,22 @@ def main():
         "some thirty for each pointer move, 125 KiB/s to a thin client with the bucket already "
         "the pointer. The window now waits on the X connection and on an eventfd its posts "
         "write, and lets SDL only read what came: a move sends the X server nothing.")
+    add("- **Frames drawn where the X server reads them** "
+        "(`engine/platform/window/sdl/X11FrameImage.cpp`, "
+        "`engine/platform/device/raster/FrameBuffer.h`). Without SDL's renderer the device "
+        "drew into a frame of its own, copied each changed part into SDL's window surface, "
+        "as large as the whole screen, and sent it from there: at 3840 × 2160 a 24 MB frame "
+        "and a 32 MB surface, and a full copy before the first paint. The window now lends "
+        "the device an X image of the frame's size, in memory shared with the server where "
+        "it can read ours (MIT-SHM on a local display; elsewhere the parts travel as pixels, "
+        "each once); a present sends the changed parts from there, and the server fills the "
+        "bars. Resident memory at 3840 × 2160 went from 102 MB to 70 MB, and start-up there "
+        "from about 270 ms to about 160 ms.")
+    add("- **Larger skins decoded when first shown** (`engine/res/ResourceManager.cpp`, "
+        "`engine/res/Renderer.cpp`). All 57 skins were decoded at start-up from the set of "
+        "the screen's scale, those of screens a run may never show too: 32 MB of textures at "
+        "3840 × 2160. A larger skin is now registered from its header and its 800 × 600 "
+        "picture's alpha (what is hit), and decoded the first time a screen draws it.")
     add("- **Blending over the frame** (`engine/platform/device/raster/SpanCompositor.cpp`). "
         "A chunk's alphas are judged on the texels before any tint is applied, and an opaque "
         "chunk is written straight into the frame: about 5 % off `BM_DrawGameScreenFrame`.")
@@ -649,9 +665,9 @@ def main():
     if mouse_1920 and (mouse_1920[0] > TARGETS["mouse_large"] or
                        (mouse_ratio and mouse_ratio[0] > TARGETS["mouse_large_over_800"])):
         remains.append(
-            "The mouse over the game screen at 1920 × 1080 is above its target in this run: "
-            "each move still costs the X server's copy of the scaled squares, which the "
-            "program's own CPU does not count but a loaded machine slows.")
+            "The mouse over the game screen at 1920 × 1080 is above its target in this run. "
+            "The bucket is the display's pointer, so a move draws nothing; what is left is "
+            "taking the X server's events and the hover rules, which a loaded machine slows.")
     idle_game_high = [fig(name, "idle_game", 2) for _, name in sizes]
     if any(v and v[0] > TARGETS["idle_screens"] for v in idle_game_high):
         remains.append(IDLE_GAME_REMAINS)
@@ -661,10 +677,9 @@ def main():
             "machine stretches (the first frame is drawn whole at 1440 × 1080).")
     if rss_ratio and rss_ratio[0] > TARGETS["rss_whiteboard_over_800"]:
         remains.append(
-            "Resident memory at 3840 × 2160 is above twice the 800 × 600 figure: the frame "
-            "of 2880 × 2160 (24 MB) and the window's surface of 3840 × 2160 that SDL shares "
-            "with the X server (32 MB) alone are more than the whole program at 800 × 600. "
-            "Drawing straight into the window's surface would save the frame's copy.")
+            "Resident memory at 3840 × 2160 is above twice the 800 × 600 figure in this run. "
+            "The frame of 2880 × 2160, which the X server reads, is 24 MB of it; the start "
+            "screen's background, a plain skin made at scale 2 only, is the next largest.")
     if not ours:
         remains.append("The start-screen rows: rerun the script once the program builds.")
     if not remains:
