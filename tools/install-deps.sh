@@ -11,6 +11,8 @@ packages=(
   libboost-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libtheora-dev libxerces-c-dev libagg-dev libsdl2-dev libfreetype-dev
   libfontconfig-dev fonts-liberation2 libcups2-dev libcairo2-dev
+  # the X headers the window reads the display and shows frames through
+  libx11-dev libxext-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-xkb-utils gnumeric
   # a second spreadsheet program reads the statistics workbook headless and
