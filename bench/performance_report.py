@@ -14,6 +14,7 @@ import os
 import platform
 import statistics
 import subprocess
+from pathlib import Path
 
 TARGETS = {
     "startup": 150.0,
@@ -43,6 +44,15 @@ IDLE_GAME_REMAINS = (
     "is one clock tick, 0.2 % in a 5 s window). The program's own thread wakes four times a "
     "second, and SDL's sound thread runs only while a sound plays and for two seconds after "
     "(`engine/platform/audio/OutputRest.h`); measure again on a quiet machine.")
+
+# Shipped sets or pictures drawn at start-up, chosen by measurement (the
+# skins' generator, tools/skins, run by hand on the release build).
+DRAWN_AT_START_UP = (
+    "Drawing them at start-up instead was measured with the skins' own generator "
+    "(`tools/skins`, release build): the 57 skins take 0.38 s at scale 2 and 0.59 s at "
+    "scale 4, PNG encoding included, against 0.12 s at 800 × 600, before a single picture of "
+    "the game: more than the whole start-up budget, and it would bring cairo into the "
+    "program. The sets are shipped, and a screen decodes only the pictures it shows.")
 
 
 def load_notes(path):
@@ -460,9 +470,18 @@ def main():
         "800 × 600 screen stretched as before.")
     size = fig("pestrel", "size_mb", 2)
     add("")
+    data = Path(__file__).resolve().parent.parent / "data"
+
+    def pictures_mb(*folders):
+        return sum(f.stat().st_size for d in folders for f in (data / d).glob("*.png")) / 1048576
+
+    layout_mb = pictures_mb("rcdata", "named")
+    larger = ", ".join(f"{pictures_mb(f'rcdata-{n}x', f'named-{n}x'):.1f}" for n in (2, 3, 4))
     add(f"The program, stripped, with every picture, sound and cartoon inside it: {show(size)} "
-        "MB; the colouring game's pictures made 2, 3 and 4 times larger add 1.3, 2.0 and "
-        "2.7 MB of it (`data/rcdata-2x`, `-3x`, `-4x`), against 0.7 MB for the 1× set.")
+        f"MB, by far the largest file the package installs. The pictures made 2, 3 and 4 times "
+        f"larger, the colouring game's, the skins', the instruction's and the reward's cloud "
+        f"(`data/rcdata-2x`, `data/named-2x` and so on), add {larger} MB of it, against "
+        f"{layout_mb:.1f} MB for the 800 × 600 pictures. {DRAWN_AT_START_UP}")
     add("")
     move_present = bench(present, "BM_PresentMouseMove", "real", 4)
     whole_present = bench(present, "BM_PresentWholeFrame", "real", 4)
