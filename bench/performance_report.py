@@ -389,9 +389,9 @@ def main():
             "build): the start-screen rows wait for the next run of the script; the game "
             "screen was measured on `tools/game_demo`, which opens it alone.")
         add("")
-    add("The program takes less memory than the bare window because it shows its frames "
-        "with SDL's software renderer where the X server has no direct rendering (as Xvfb "
-        "has not), while the bare window, like Tux Paint and GCompris, loads OpenGL drawn by "
+    add("The program takes less memory than the bare window because where the X server has "
+        "no direct rendering (as Xvfb has not) it shows its frames from an X image it draws "
+        "them in, while the bare window, like Tux Paint and GCompris, loads OpenGL drawn by "
         "the processor (Mesa's llvmpipe, some 60 MB of it).")
     add("")
     add("## The program on school screens")
