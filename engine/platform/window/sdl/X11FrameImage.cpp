@@ -28,6 +28,7 @@ struct X11FrameImage::Library {
   int (*setForeground)(Display*, GC, unsigned long) = nullptr;
   int (*fillRectangles)(Display*, Drawable, GC, XRectangle*, int) = nullptr;
   int (*sync)(Display*, Bool) = nullptr;
+  int (*flush)(Display*) = nullptr;
   char* (*displayString)(Display*) = nullptr;
   int (*imageByteOrder)(Display*) = nullptr;
   XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
@@ -57,7 +58,7 @@ struct X11FrameImage::Library {
         !Find(x11, &createGc, "XCreateGC") || !Find(x11, &freeGc, "XFreeGC") ||
         !Find(x11, &setForeground, "XSetForeground") ||
         !Find(x11, &fillRectangles, "XFillRectangles") || !Find(x11, &sync, "XSync") ||
-        !Find(x11, &displayString, "XDisplayString") ||
+        !Find(x11, &flush, "XFlush") || !Find(x11, &displayString, "XDisplayString") ||
         !Find(x11, &imageByteOrder, "XImageByteOrder") ||
         !Find(x11, &setErrorHandler, "XSetErrorHandler")) {
       return false;
@@ -230,9 +231,16 @@ void X11FrameImage::Put(std::span<const RECT> parts, POINT at) {
     }
     sent = true;
   }
-  // Unshared pixels are in the requests already; shared ones are read when
-  // the server carries the request out, which the next frame must wait for.
-  if (sent) library_->sync(display, False);
+  if (!sent) return;
+  // Shared pixels are read when the server carries the request out, which
+  // the next frame must wait for. Unshared ones are in the requests
+  // already: they are only sent on, without a round trip per present over
+  // a thin client's network.
+  if (shared_) {
+    library_->sync(display, False);
+  } else {
+    library_->flush(display);
+  }
 }
 
 void X11FrameImage::FillAround(const RECT& picture, int32_t windowWidth, int32_t windowHeight) {
