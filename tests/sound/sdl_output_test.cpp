@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "engine/gui/MainWindow.h"
@@ -30,6 +32,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The whole engine on the headless window and device, with SDL's own audio
+// backend and the test tone loaded, on a manual clock.
+struct EngineOnSdl {
+  platform::DebugOutputCapture debugLines;
+  platform::ManualClock clock;
+  const platform::ScopedClock useClock{clock};
+  std::shared_ptr<platform::SdlAudioBackend> sdl;
+  IMWindow* root = nullptr;
+  std::optional<uint32_t> tone;  // the tone's sound, once loaded
+
+  EngineOnSdl() {
+    platform::InstallWindowBackend(std::make_unique<platform::HeadlessWindow>());
+    platform::InstallDeviceBackend(std::make_shared<platform::HeadlessDeviceBackend>());
+    sdl = std::make_shared<platform::SdlAudioBackend>();
+    platform::InstallAudioBackend(sdl);
+    root = CreateMainWindow(u"test", std::nullopt, true);
+    const auto bytes = platform::FindNamedData(u"TONE_11025_STEREO");
+    if (bytes) tone = engineInstance->LoadSound(u"tone", bytes->data(), bytes->size());
+  }
+  ~EngineOnSdl() { Close(); }
+  EngineOnSdl(const EngineOnSdl&) = delete;
+  EngineOnSdl& operator=(const EngineOnSdl&) = delete;
+
+  // Closes the window (and the device with it) and takes the backends out.
+  void Close() {
+    if (root == nullptr) return;
+    delete root;
+    root = nullptr;
+    platform::InstallAudioBackend(nullptr);
+    platform::InstallDeviceBackend(nullptr);
+    platform::InstallWindowBackend(nullptr);
+  }
+};
+
 TEST(SoundSdlOutput, AShortSoundPlayedThroughTheEngineIsInTheDiskDriversFile) {
   const fs::path file =
       fs::temp_directory_path() / ("pestrel-disk-audio-" + std::to_string(::getpid()) + ".raw");
@@ -39,19 +75,11 @@ TEST(SoundSdlOutput, AShortSoundPlayedThroughTheEngineIsInTheDiskDriversFile) {
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   ::setenv("SDL_DISKAUDIODELAY", "1", 1);
 
-  platform::DebugOutputCapture debugLines;
-  platform::ManualClock clock;
-  const platform::ScopedClock useClock(clock);
-  platform::InstallWindowBackend(std::make_unique<platform::HeadlessWindow>());
-  platform::InstallDeviceBackend(std::make_shared<platform::HeadlessDeviceBackend>());
-  const auto sdl = std::make_shared<platform::SdlAudioBackend>();
-  platform::InstallAudioBackend(sdl);
-
-  IMWindow* root = CreateMainWindow(u"test", std::nullopt, true);
+  EngineOnSdl engine;
   ASSERT_TRUE(engineInstance->HasSoundDevice());
-  const auto bytes = platform::FindNamedData(u"TONE_11025_STEREO");
-  ASSERT_TRUE(bytes.has_value());
-  const uint32_t id = engineInstance->LoadSound(u"tone", bytes->data(), bytes->size());
+  ASSERT_TRUE(engine.tone.has_value()) << "no tone to play";
+  const std::shared_ptr<platform::SdlAudioBackend>& sdl = engine.sdl;
+  const uint32_t id = *engine.tone;
   // The device rests while nothing plays.
   EXPECT_FALSE(sdl->IsRunning());
   ASSERT_TRUE(engineInstance->Play(id, false));
@@ -63,11 +91,7 @@ TEST(SoundSdlOutput, AShortSoundPlayedThroughTheEngineIsInTheDiskDriversFile) {
   EXPECT_TRUE(engineInstance->Stop(id));
   const uint64_t stoppedAt = sdl->MixedFrames();
   EXPECT_FALSE(sdl->IsRunning());
-  delete root;  // closes the device, and SDL the file
-
-  platform::InstallAudioBackend(nullptr);
-  platform::InstallDeviceBackend(nullptr);
-  platform::InstallWindowBackend(nullptr);
+  engine.Close();  // closes the device, and SDL the file
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   std::ifstream in(file, std::ios::binary);
@@ -99,19 +123,12 @@ TEST(SoundSdlOutput, AShortSoundPlayedThroughTheEngineIsInTheDiskDriversFile) {
 // is let go once nothing has played for the quiet while, by the output's
 // own thread on the clock, and opened again by the next sound.
 TEST(SoundSdlOutput, TheDeviceClosesAfterAQuietWhileAndTheNextSoundOpensIt) {
-  platform::DebugOutputCapture debugLines;
-  platform::ManualClock clock;
-  const platform::ScopedClock useClock(clock);
-  platform::InstallWindowBackend(std::make_unique<platform::HeadlessWindow>());
-  platform::InstallDeviceBackend(std::make_shared<platform::HeadlessDeviceBackend>());
-  const auto sdl = std::make_shared<platform::SdlAudioBackend>();
-  platform::InstallAudioBackend(sdl);
-
-  IMWindow* root = CreateMainWindow(u"test", std::nullopt, true);
+  EngineOnSdl engine;
   ASSERT_TRUE(engineInstance->HasSoundDevice());
-  const auto bytes = platform::FindNamedData(u"TONE_11025_STEREO");
-  ASSERT_TRUE(bytes.has_value());
-  const uint32_t id = engineInstance->LoadSound(u"tone", bytes->data(), bytes->size());
+  ASSERT_TRUE(engine.tone.has_value()) << "no tone to play";
+  const std::shared_ptr<platform::SdlAudioBackend>& sdl = engine.sdl;
+  platform::ManualClock& clock = engine.clock;
+  const uint32_t id = *engine.tone;
   EXPECT_FALSE(sdl->IsDeviceOpen());
 
   ASSERT_TRUE(engineInstance->Play(id, false));
@@ -136,11 +153,7 @@ TEST(SoundSdlOutput, TheDeviceClosesAfterAQuietWhileAndTheNextSoundOpensIt) {
   EXPECT_EQ(sdl->DeviceOpenings(), 2u);
   EXPECT_TRUE(sdl->WaitForMixedFrames(sdl->MixedFrames() + 4096, std::chrono::seconds(10)));
   EXPECT_TRUE(engineInstance->Stop(id));
-  delete root;
-
-  platform::InstallAudioBackend(nullptr);
-  platform::InstallDeviceBackend(nullptr);
-  platform::InstallWindowBackend(nullptr);
+  engine.Close();
 }
 
 // Buffers started and stopped from two threads while a third lets the
