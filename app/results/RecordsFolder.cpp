@@ -119,7 +119,7 @@ ReadRecordResult ReadRecord(const fs::path& file) {
   }
   ParsedRunRecord parsed = ParseRunRecord(contents.bytes);
   if (!parsed.record) return {std::nullopt, std::move(parsed.problem)};
-  return {std::move(parsed.record), {}};
+  return {std::move(parsed.record), {}, false, contents.owner};
 }
 
 bool ShowsBefore(const NamedRecord& a, const NamedRecord& b) {

@@ -5,6 +5,8 @@
 // it), so that no account can remove, rename or replace another's records;
 // nothing here takes a lock, and nothing is opened through a symbolic link.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +49,8 @@ struct ReadRecordResult {
   std::string skipped;  // why, when there is no record
   // The file could not be read this time (a read error): worth trying again.
   bool transient = false;
+  // The record file's owner, as the file system keeps it (with a record).
+  uid_t owner = 0;
 };
 ReadRecordResult ReadRecord(const std::filesystem::path& file);
 

@@ -246,6 +246,7 @@ FileContents ReadWholeFile(const fs::path& path, std::uintmax_t maxBytes) {
     contents.status = FileContents::Status::kNotAFile;
     return contents;
   }
+  contents.owner = info.st_uid;
   const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (size > maxBytes) {
     contents.status = FileContents::Status::kTooLarge;

@@ -43,6 +43,8 @@ struct FileContents {
   Status status = Status::kMissing;
   std::string bytes;
   std::optional<FileFailure> failure;
+  // For kRead and kTooLarge: the file's owner, as the file system keeps it.
+  uid_t owner = 0;
 };
 
 // Reads the file at `path` whole. Opening never blocks, even on a pipe, and
