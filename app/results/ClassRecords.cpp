@@ -1,8 +1,10 @@
 #include "app/results/ClassRecords.h"
 
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "app/results/PupilNames.h"
@@ -10,6 +12,13 @@
 namespace results {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Files skipped by name in the notes; past them, a count.
+constexpr std::size_t kNamedSkips = 20;
+
+}  // namespace
 
 bool KeepsWritersOwners(const fs::path& folder) {
   struct statfs info {};
@@ -50,13 +59,30 @@ ClassRecords ReadClassRecords(const fs::path& records, const ClassRecordsQuery& 
   const std::vector<std::string>& names = query.names != nullptr ? *query.names : listed;
   result.ownersKept = KeepsWritersOwners(records);
   const std::u16string pupilKey = PupilKey(query.pupil);
-  const std::size_t readable = std::min(names.size(), query.maxRecords);
-  result.unread = names.size() - readable;
-  for (std::size_t n = 0; n < readable; ++n) {
-    const std::string& name = names[n];
-    ReadRecordResult read = ReadRecord(records / name);
+  std::map<uid_t, std::size_t> readOf;  // files read, by owner
+  std::map<uid_t, std::size_t> unreadOf;
+  std::size_t pastCap = 0;
+  std::size_t skipped = 0;
+  for (const std::string& name : names) {
+    const fs::path file = records / name;
+    if (result.runs.size() + result.suspects.size() >= query.maxRecords) {
+      ++pastCap;
+      continue;
+    }
+    if (result.ownersKept) {
+      // Asked before the file is read: a planter's millionth file costs a
+      // look, not its bytes.
+      struct stat info {};
+      if (::lstat(file.c_str(), &info) == 0 && info.st_uid != 0 &&
+          ++readOf[info.st_uid] > query.maxPerAccount) {
+        ++unreadOf[info.st_uid];
+        result.settled.push_back(name);
+        continue;
+      }
+    }
+    ReadRecordResult read = ReadRecord(file);
     if (!read.record) {
-      result.notes.push_back((records / name).native() + " skipped: " + read.skipped);
+      if (++skipped <= kNamedSkips) result.notes.push_back(file.native() + " skipped: " + read.skipped);
       if (!read.transient) result.settled.push_back(name);
       continue;
     }
@@ -69,8 +95,19 @@ ClassRecords ReadClassRecords(const fs::path& records, const ClassRecordsQuery& 
     }
     result.runs.push_back({name, std::move(*read.record)});
   }
-  if (result.unread > 0) {
-    result.notes.push_back(records.native() + ": " + std::to_string(result.unread) +
+  if (skipped > kNamedSkips) {
+    result.notes.push_back(records.native() + ": " + std::to_string(skipped - kNamedSkips) +
+                           " more files skipped that are no records");
+  }
+  result.unread = pastCap;
+  for (const auto& [owner, count] : unreadOf) {
+    result.unread += count;
+    result.notes.push_back(records.native() + ": " + std::to_string(count) + " files of user " +
+                           std::to_string(owner) + " past the first " +
+                           std::to_string(query.maxPerAccount) + " of that account left unread");
+  }
+  if (pastCap > 0) {
+    result.notes.push_back(records.native() + ": " + std::to_string(pastCap) +
                            " records past the first " + std::to_string(query.maxRecords) +
                            " left unread");
   }

@@ -33,6 +33,11 @@ namespace results {
 // No class makes this many records in years; more are planted, and are left
 // unread (the notes say how many).
 inline constexpr std::size_t kMaxClassRecords = 200'000;
+// Nor does one pupil make this many. Where the file system keeps writers'
+// owners, an account's files past it are not read: one pupil who planted a
+// million files cannot push the class's own records past the cap above.
+// Root's files are not counted against it.
+inline constexpr std::size_t kMaxRecordsPerAccount = 20'000;
 
 // Whether the file system holding `folder` records each writer's own
 // account as the owner of the files it creates: local disk file systems,
@@ -67,7 +72,7 @@ struct ClassRecords {
   // it holds no records).
   std::optional<FileFailure> failure;
   bool ownersKept = false;
-  std::size_t unread = 0;  // names past kMaxClassRecords
+  std::size_t unread = 0;  // files past either cap, left unread
 };
 
 // Which records to read, and whose.
@@ -78,6 +83,7 @@ struct ClassRecordsQuery {
   // When not empty, only the runs of this pupil (PupilKey) are kept.
   std::u16string_view pupil;
   std::size_t maxRecords = kMaxClassRecords;
+  std::size_t maxPerAccount = kMaxRecordsPerAccount;
 };
 
 ClassRecords ReadClassRecords(const std::filesystem::path& records, const ClassRecordsQuery& query);
