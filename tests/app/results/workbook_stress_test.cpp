@@ -233,17 +233,20 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
                 onShare ? "on a share" : "accounts cannot be changed");
   }
   const TemporaryFolder temporary;
-  // Like the machine-wide folder: the class's group, writable by it, and
-  // new files take the folder's group.
+  // Like the machine-wide folder as the package makes it: the class's
+  // group, writable by it, new files taking the folder's group, sticky; and
+  // its records folder made with it, since no pupil may make that one.
   ::chmod(temporary.path().c_str(), 0755);
   const fs::path folder = onShare ? fs::path(sharedFolder) / "vanto" : temporary.path() / "vanto";
   const fs::path acks = temporary.path() / "acks";
-  fs::create_directories(folder);
+  fs::create_directories(folder / "records");
   fs::create_directory(acks);
-  if (asPupilsAccounts) {
-    ASSERT_EQ(::chown(folder.c_str(), 0, kClassGroup), 0);
+  for (const fs::path& made : {folder, folder / "records"}) {
+    if (asPupilsAccounts) {
+      ASSERT_EQ(::chown(made.c_str(), 0, kClassGroup), 0);
+    }
+    ASSERT_EQ(::chmod(made.c_str(), 03775), 0);
   }
-  ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
   ASSERT_EQ(::chmod(acks.c_str(), 0777), 0);
   const fs::path workbook = folder / "Игра «Пестрель».xls";
 
@@ -430,7 +433,11 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
     EXPECT_EQ(info.st_mode & 07777, mode) << file;
     if (asPupilsAccounts) {
       EXPECT_EQ(info.st_gid, kClassGroup) << file;
-      EXPECT_GE(info.st_uid, kFirstAccount) << file << " was made by a pupil's account";
+      if (file == folder / "records") {
+        EXPECT_EQ(info.st_uid, 0u) << file << " is still root's";
+      } else {
+        EXPECT_GE(info.st_uid, kFirstAccount) << file << " was made by a pupil's account";
+      }
     }
   }
 
