@@ -3,6 +3,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -88,7 +89,9 @@ bool IsMasked(const fs::path& unit) {
   return fs::is_symlink(unit, error) && fs::read_symlink(unit, error) == "/dev/null";
 }
 
-// The first unit of `folder` in the unit folders, by name or by Where=.
+// The first unit of `folder` in the unit folders, by name or by Where=. A
+// unit masked in a folder read earlier hides the same name in later ones,
+// as systemd's order of its folders has it.
 std::string UnitFor(const std::vector<fs::path>& unitFolders,
                     const std::vector<std::string>& names) {
   std::vector<std::string> unitNames;
@@ -97,18 +100,25 @@ std::string UnitFor(const std::vector<fs::path>& unitFolders,
     unitNames.push_back(escaped + ".mount");
     unitNames.push_back(escaped + ".automount");
   }
+  std::set<std::string> masked;
   for (const fs::path& unitFolder : unitFolders) {
     for (const std::string& unitName : unitNames) {
       const fs::path unit = unitFolder / unitName;
       std::error_code error;
-      if (fs::exists(fs::symlink_status(unit, error)) && !IsMasked(unit)) return unit.native();
+      if (masked.contains(unitName) || !fs::exists(fs::symlink_status(unit, error))) continue;
+      if (!IsMasked(unit)) return unit.native();
+      masked.insert(unitName);
     }
     std::error_code error;
     for (fs::directory_iterator it(unitFolder, error), end; !error && it != end; it.increment(error)) {
       const fs::path& unit = it->path();
       const std::string extension = unit.extension().native();
       if (extension != ".mount" && extension != ".automount") continue;
-      if (!IsMasked(unit) && UnitWhereNames(unit, names)) return unit.native();
+      if (IsMasked(unit)) {
+        masked.insert(unit.filename().native());
+      } else if (!masked.contains(unit.filename().native()) && UnitWhereNames(unit, names)) {
+        return unit.native();
+      }
     }
   }
   return {};
