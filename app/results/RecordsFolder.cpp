@@ -195,7 +195,11 @@ RecordsDestination RecordsDestination::OpenNamed(const fs::path& given, const st
       }
       if ((error == ELOOP || error == ENOTDIR) &&
           ::fstatat(classFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-        return unsafe(JudgeClassFolder(classFolder, classFd, classInfo, &there), NotAFileError());
+        // A link or a file in its place: refused by the rule, or, where the
+        // file system keeps no modes, still nothing records can go into.
+        FolderTrust trust = JudgeClassFolder(classFolder, classFd, classInfo, &there);
+        if (trust.verdict == FolderTrust::Verdict::kRefused) return unsafe(std::move(trust), NotAFileError());
+        return failed(FileFailure{"open", d.folder_, NotAFileError()});
       }
       return failed(FailureOf("open", d.folder_, error));
     }
