@@ -354,10 +354,14 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
   // itself would rightly leave the view this account's), brings the class's
   // workbook up to date: every acknowledged run is in its pupil's sheet
   // exactly once; a killed program may also have recorded the run it did
-  // not live to acknowledge.
+  // not live to acknowledge. The class folder is sticky, so only the
+  // account that wrote the view last may replace it: the save is that
+  // account's.
+  struct stat viewInfo {};
+  ASSERT_EQ(::stat(workbook.c_str(), &viewInfo), 0);
   {
     const pid_t lastSave = Fork([&] {
-      if (asPupilsAccounts && !SwitchToAccount(AccountOf(0))) std::_Exit(10);
+      if (asPupilsAccounts && !SwitchToAccount(viewInfo.st_uid)) std::_Exit(10);
       ::umask(077);
       StatisticsWorkbook again(platform::Utf8ToUtf16(workbook.native()), kPupils[0]);
       std::_Exit(again.Save() ? 0 : 12);
