@@ -353,5 +353,73 @@ TEST_F(FolderTrustTest, ARecordsFolderSwappedAfterTheCheckReceivesNothing) {
   EXPECT_EQ(RecordsDestination::Open(ClassFolder()).status(), RecordsDestination::Status::kUnsafe);
 }
 
+// The rule itself, on the owners and modes a folder may have: where the
+// file system keeps modes (the temporary folder the mode probe is made in
+// does), what it refuses stays refused.
+TEST(FolderTrustRuleTest, OwnersAndModesDecideAndARefusalSaysHowToMendIt) {
+  const TemporaryFolder probe;
+  const int probeFd = ::open(probe.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(probeFd, 0);
+  const auto info = [](uid_t owner, gid_t group, mode_t mode) {
+    struct stat made {};
+    made.st_uid = owner;
+    made.st_gid = group;
+    made.st_mode = mode;
+    return made;
+  };
+  constexpr mode_t kDir = S_IFDIR;
+  using Verdict = FolderTrust::Verdict;
+  const struct {
+    const char* what;
+    struct stat classInfo;
+    std::optional<struct stat> records;
+    Verdict verdict;
+    const char* about;  // "class" or "records": the folder the verdict names
+    const char* mend;   // a command the mend holds, or ""
+  } cases[] = {
+      {"as the package makes them", info(0, kUsers, kDir | 03775), info(0, kUsers, kDir | 03775),
+       Verdict::kTrusted, "records", ""},
+      {"a teacher's class folder and records", info(kHonest, kUsers, kDir | 03775),
+       info(kHonest, kUsers, kDir | 03775), Verdict::kTrusted, "records", ""},
+      {"root's own group may write: nobody else", info(0, 0, kDir | 0775), info(0, 0, kDir | 0775),
+       Verdict::kTrusted, "records", ""},
+      {"nobody else may write: no sticky bit needed", info(0, kUsers, kDir | 0755),
+       info(0, kUsers, kDir | 0755), Verdict::kTrusted, "records", ""},
+      {"the class folder as earlier versions made it", info(0, kUsers, kDir | 02775),
+       info(0, kUsers, kDir | 03775), Verdict::kRefused, "class", "sudo chmod +t "},
+      {"a class folder all may write", info(0, kUsers, kDir | 0777), std::nullopt, Verdict::kRefused,
+       "class", "sudo chmod +t "},
+      {"a link in the class folder's place", info(0, 0, S_IFLNK | 0777), std::nullopt,
+       Verdict::kRefused, "class", ""},
+      {"a pupil's records folder", info(0, kUsers, kDir | 03775), info(kPlanter, kUsers, kDir | 03777),
+       Verdict::kRefused, "records", "sudo chown root:users "},
+      {"a records folder not sticky", info(0, kUsers, kDir | 03775), info(0, kUsers, kDir | 0777),
+       Verdict::kRefused, "records", "sudo chmod 3775 "},
+      {"a link in the records folder's place", info(0, kUsers, kDir | 03775),
+       info(kPlanter, kUsers, S_IFLNK | 0777), Verdict::kRefused, "records",
+       "sudo install -d -o root -g users -m 3775 "},
+      {"no records folder yet", info(0, kUsers, kDir | 03775), std::nullopt, Verdict::kNoRecords,
+       "records", "sudo install -d -o root -g users -m 3775 "},
+  };
+  const fs::path classFolder = "/var/lib/vanto";
+  for (const auto& c : cases) {
+    const FolderTrust trust =
+        JudgeClassFolder(classFolder, probeFd, c.classInfo, c.records ? &*c.records : nullptr);
+    EXPECT_EQ(trust.verdict, c.verdict) << c.what;
+    EXPECT_EQ(trust.folder, std::string(c.about) == "class" ? classFolder : classFolder / "records")
+        << c.what;
+    EXPECT_EQ(trust.MayDeliver(), c.verdict == Verdict::kTrusted) << c.what;
+    if (*c.mend != '\0') {
+      EXPECT_THAT(trust.mend, Contains(HasSubstr(c.mend))) << c.what;
+    }
+    if (c.verdict == Verdict::kRefused) {
+      EXPECT_THAT(trust.problem, ::testing::StartsWith(trust.folder.native() + ": ")) << c.what;
+      EXPECT_FALSE(trust.teacherProblem.empty()) << c.what;
+    }
+  }
+  EXPECT_THAT(Entries(probe.path()), IsEmpty()) << "the mode probe leaves nothing";
+  ::close(probeFd);
+}
+
 }  // namespace
 }  // namespace results::testing
