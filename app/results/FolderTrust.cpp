@@ -1,9 +1,12 @@
 #include "app/results/FolderTrust.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "app/results/RecordsFolder.h"
@@ -17,7 +20,30 @@ namespace {
 
 using Verdict = FolderTrust::Verdict;
 
-bool OthersMayWrite(const struct stat& info) { return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+// Whether the group is the owner's own: the owner's primary group, named
+// after the account, with no other members listed.
+bool IsOwnersOwnGroup(uid_t owner, gid_t group) {
+  std::vector<char> buffer(16384);
+  passwd account{};
+  passwd* foundAccount = nullptr;
+  if (::getpwuid_r(owner, &account, buffer.data(), buffer.size(), &foundAccount) != 0 ||
+      foundAccount == nullptr || account.pw_gid != group) {
+    return false;
+  }
+  const std::string accountName = account.pw_name;
+  struct group entry {};
+  struct group* found = nullptr;
+  if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return false;
+  return accountName == entry.gr_name && (entry.gr_mem == nullptr || entry.gr_mem[0] == nullptr);
+}
+
+bool OthersMayWrite(const struct stat& info) {
+  if ((info.st_mode & S_IWOTH) != 0) return true;
+  return (info.st_mode & S_IWGRP) != 0 && !IsOwnersOwnGroup(info.st_uid, info.st_gid);
+}
+
+bool IsSticky(const struct stat& info) { return (info.st_mode & S_ISVTX) != 0; }
 
 std::string Quoted(const fs::path& path) {
   std::string out = "'";
@@ -26,6 +52,29 @@ std::string Quoted(const fs::path& path) {
     else out += c;
   }
   return out + "'";
+}
+
+std::string OwnerName(uid_t uid) {
+  if (uid == 0) return "root";
+  std::vector<char> buffer(16384);
+  passwd account{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return account.pw_name;
+  return std::to_string(uid);
+}
+
+// The group the package gives the folders, unless the class folder has
+// another of its own (a class's group the administrator chose).
+std::string GroupName(gid_t gid) {
+  std::vector<char> buffer(16384);
+  struct group entry {};
+  struct group* found = nullptr;
+  if (gid != 0 && ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr) {
+    return entry.gr_name;
+  }
+  return "users";
 }
 
 FolderTrust Unreachable(const fs::path& folder, int error) {
@@ -47,44 +96,71 @@ FolderTrust Refused(const fs::path& folder, std::string problem, std::u16string 
   return trust;
 }
 
-// The two commands that give a folder the package's owner and mode.
+FolderTrust Judged(Verdict verdict, const fs::path& folder) {
+  FolderTrust trust;
+  trust.verdict = verdict;
+  trust.folder = folder;
+  return trust;
+}
+
+// The command that makes `folder` as the package makes its records folder:
+// owned by the class folder's owner, the class folder's group, 3775.
+std::string InstallCommand(const fs::path& folder, const struct stat& classInfo) {
+  return "sudo install -d -o " + OwnerName(classInfo.st_uid) + " -g " +
+         GroupName(classInfo.st_gid) + " -m 3775 " + Quoted(folder);
+}
+
+// The commands that give a folder the package's owner and mode. Its records
+// stay where they are: the teacher's tool shows any whose file another
+// account owns apart.
 std::vector<std::string> MendCommands(const fs::path& folder, const struct stat& classInfo) {
-  const std::string owner = classInfo.st_uid == 0 ? "root" : std::to_string(classInfo.st_uid);
-  return {"sudo chown " + owner + ":users " + Quoted(folder), "sudo chmod 3775 " + Quoted(folder)};
+  return {"sudo chown " + OwnerName(classInfo.st_uid) + ":" + GroupName(classInfo.st_gid) + " " +
+              Quoted(folder),
+          "sudo chmod 3775 " + Quoted(folder)};
 }
 
 }  // namespace
 
+bool KeepsModesAt(int folderFd) {
+  static std::atomic<unsigned> counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string probe = ".pestrel-mode-probe-" + std::to_string(::getpid()) + "-" +
+                              std::to_string(counter++);
+    if (::mkdirat(folderFd, probe.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return true;
+    }
+    struct stat info {};
+    const bool kept = ::fchmodat(folderFd, probe.c_str(), 01700, 0) == 0 &&
+                      ::fstatat(folderFd, probe.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      (info.st_mode & 07777) == 01700;
+    ::unlinkat(folderFd, probe.c_str(), AT_REMOVEDIR);
+    return kept;
+  }
+  return true;
+}
+
 bool KeepsModes(const fs::path& folder) {
-  std::string probe = (folder / ".pestrel-mode-probe-XXXXXX").native();
-  if (::mkdtemp(probe.data()) == nullptr) return true;
-  struct stat info {};
-  const bool kept = ::chmod(probe.c_str(), 01700) == 0 && ::lstat(probe.c_str(), &info) == 0 &&
-                    (info.st_mode & 07777) == 01700;
-  ::rmdir(probe.c_str());
+  const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool kept = KeepsModesAt(fd);
+  ::close(fd);
   return kept;
 }
 
-FolderTrust CheckClassFolder(const fs::path& classFolder) {
-  struct stat classInfo {};
-  if (::lstat(classFolder.c_str(), &classInfo) != 0) return Unreachable(classFolder, errno);
+FolderTrust JudgeClassFolder(const fs::path& classFolder, int classFd, const struct stat& classInfo,
+                             const struct stat* recordsInfo) {
   if (!S_ISDIR(classInfo.st_mode)) {
     return Refused(classFolder, "not a real folder (a symbolic link or a file)",
                    u"это не папка, а ссылка или файл", {});
   }
   std::optional<bool> modesKept;
   const auto keepsModes = [&] {
-    if (!modesKept) modesKept = KeepsModes(classFolder);
+    if (!modesKept) modesKept = KeepsModesAt(classFd);
     return *modesKept;
   };
-  const auto serverDecides = [&](const fs::path& folder) {
-    FolderTrust trust;
-    trust.verdict = Verdict::kServerDecides;
-    trust.folder = folder;
-    return trust;
-  };
-  if (OthersMayWrite(classInfo) && (classInfo.st_mode & S_ISVTX) == 0) {
-    if (!keepsModes()) return serverDecides(classFolder);
+  if (OthersMayWrite(classInfo) && !IsSticky(classInfo)) {
+    if (!keepsModes()) return Judged(Verdict::kServerDecides, classFolder);
     return Refused(classFolder,
                    "others may write it and it is not sticky, so any of them can take the records "
                    "folder away",
@@ -94,38 +170,28 @@ FolderTrust CheckClassFolder(const fs::path& classFolder) {
   }
 
   const fs::path records = classFolder / kRecordsFolderName;
-  struct stat info {};
-  if (::lstat(records.c_str(), &info) != 0) {
-    if (errno != ENOENT) return Unreachable(records, errno);
-    FolderTrust trust;
-    trust.verdict = Verdict::kNoRecords;
-    trust.folder = records;
-    const std::string owner = classInfo.st_uid == 0 ? "root" : std::to_string(classInfo.st_uid);
-    trust.mend = {"sudo install -d -o " + owner + " -g users -m 3775 " + Quoted(records)};
+  if (recordsInfo == nullptr) {
+    FolderTrust trust = Judged(Verdict::kNoRecords, records);
+    trust.mend = {InstallCommand(records, classInfo)};
     return trust;
   }
+  const struct stat& info = *recordsInfo;
   if (!S_ISDIR(info.st_mode)) {
     return Refused(records, "not a real folder (a symbolic link or a file)",
                    u"это не папка, а ссылка или файл",
                    {"sudo mv " + Quoted(records) + " " + Quoted(records.native() + ".planted"),
-                    "sudo install -d -o root -g users -m 3775 " + Quoted(records)});
+                    InstallCommand(records, classInfo)});
   }
   const bool ownedRight = info.st_uid == 0 || info.st_uid == classInfo.st_uid;
-  const bool stickyEnough = !OthersMayWrite(info) || (info.st_mode & S_ISVTX) != 0;
-  if (ownedRight && stickyEnough) {
-    FolderTrust trust;
-    trust.verdict = Verdict::kTrusted;
-    trust.folder = records;
-    return trust;
-  }
-  if (!keepsModes()) return serverDecides(records);
+  const bool stickyEnough = !OthersMayWrite(info) || IsSticky(info);
+  if (ownedRight && stickyEnough) return Judged(Verdict::kTrusted, records);
+  if (!keepsModes()) return Judged(Verdict::kServerDecides, records);
   if (!ownedRight) {
     return Refused(records,
-                   "owned by user " + std::to_string(info.st_uid) +
+                   "owned by " + OwnerName(info.st_uid) +
                        ", not by root or the class folder's owner: whoever owns it can remove "
                        "every run in it",
-                   u"её владелец — учётная запись " +
-                       platform::Utf8ToUtf16(std::to_string(info.st_uid)) +
+                   u"её владелец — учётная запись " + platform::Utf8ToUtf16(OwnerName(info.st_uid)) +
                        u", а не root и не владелец папки класса: он может удалить чужие результаты",
                    MendCommands(records, classInfo));
   }
@@ -134,6 +200,32 @@ FolderTrust CheckClassFolder(const fs::path& classFolder) {
                  u"в неё могут писать все, но у неё нет sticky-бита: ученики могут удалять чужие "
                  u"результаты",
                  MendCommands(records, classInfo));
+}
+
+FolderTrust CheckClassFolder(const fs::path& classFolder) {
+  // What is judged is what the descriptor holds: a link in the class
+  // folder's place is refused, never followed.
+  const int classFd = ::open(classFolder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (classFd < 0) {
+    const int error = errno;
+    struct stat info {};
+    if ((error == ELOOP || error == ENOTDIR) && ::lstat(classFolder.c_str(), &info) == 0)
+      return JudgeClassFolder(classFolder, -1, info, nullptr);
+    return Unreachable(classFolder, error);
+  }
+  struct stat classInfo {};
+  struct stat recordsInfo {};
+  FolderTrust trust;
+  if (::fstat(classFd, &classInfo) != 0) {
+    trust = Unreachable(classFolder, errno);
+  } else if (::fstatat(classFd, kRecordsFolderName, &recordsInfo, AT_SYMLINK_NOFOLLOW) != 0) {
+    trust = errno == ENOENT ? JudgeClassFolder(classFolder, classFd, classInfo, nullptr)
+                            : Unreachable(classFolder / kRecordsFolderName, errno);
+  } else {
+    trust = JudgeClassFolder(classFolder, classFd, classInfo, &recordsInfo);
+  }
+  ::close(classFd);
+  return trust;
 }
 
 }  // namespace results

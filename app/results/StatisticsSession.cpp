@@ -37,6 +37,10 @@ constexpr char16_t kDeliveredLine[] = u"Результат сохранён в �
 constexpr char16_t kOnThisMachineLine[] = u"Результат сохранён на этом компьютере.";
 constexpr char16_t kWaitingLine[] =
     u"Результат сохранён на этом компьютере, в папку класса он попадёт позже.";
+constexpr char16_t kUnsafeFolderLine[] =
+    u"Папка класса настроена небезопасно, результат сохранён на этом компьютере.";
+constexpr char16_t kShareMissingLine[] =
+    u"Общая папка класса не подключена, результат сохранён на этом компьютере до её подключения.";
 
 }  // namespace
 
@@ -66,6 +70,8 @@ struct StatisticsSession::Delivery {
   std::uint64_t recordings = 0;
   std::uint64_t tried = 0;
   std::error_code lastError;  // why the last record went nowhere
+  // Whether the last round found the records folder open, or why not.
+  RecordsDestination::Status held = RecordsDestination::Status::kOpen;
   std::thread thread;
 
   // One round: the outbox and the records in memory into the records
@@ -95,11 +101,12 @@ void StatisticsSession::Delivery::Round() {
   }
   std::vector<std::u16string> notes;
   std::set<std::string> nowDelivered;
-  std::string stickyNote;
-  std::optional<FileFailure> failure = PrepareRecordsFolder(records, &stickyNote);
-  if (!stickyNote.empty()) notes.push_back(platform::Utf8ToUtf16(stickyNote));
+  // Held open and judged once: every record of the round goes into that
+  // very folder, or, refused, none leaves the outbox.
+  const RecordsDestination destination = RecordsDestination::Open(records.parent_path());
+  std::optional<FileFailure> failure = destination.Failure();
   const auto deliver = [&](const std::string& name, const RunRecord& record) {
-    std::optional<FileFailure> stored = StoreRecord(records, name, record);
+    std::optional<FileFailure> stored = destination.Store(name, record);
     // Taken: an earlier round stored it and stopped before it could say so.
     if (stored && stored->error != std::errc::file_exists) {
       failure = std::move(stored);
@@ -122,7 +129,9 @@ void StatisticsSession::Delivery::Round() {
   for (const NamedRecord& named : fromMemory) {
     if (failure || !deliver(named.name, named.record)) break;
   }
-  if (failure) {
+  if (!destination.IsOpen()) {
+    notes.push_back(destination.Explain());
+  } else if (failure) {
     notes.push_back(failure->Describe() + u"; the runs wait on this machine");
   } else if (!nowDelivered.empty()) {
     ViewUpdate view = UpdateWorkbookView(workbook, records, exercise);
@@ -135,6 +144,7 @@ void StatisticsSession::Delivery::Round() {
   std::erase_if(inMemory,
                 [&nowDelivered](const NamedRecord& named) { return nowDelivered.contains(named.name); });
   if (failure && !inMemory.empty()) lastError = failure->error;
+  held = destination.status();
   tried = recordingsAtStart;
 }
 
@@ -281,7 +291,15 @@ StatisticsSession::RunPlace StatisticsSession::LastRunPlace() const {
   if (d.tried < d.recordings) return RunPlace::kBeingDelivered;
   const bool onlyInMemory = std::any_of(d.inMemory.begin(), d.inMemory.end(),
                                         [&d](const NamedRecord& named) { return d.lastRun.contains(named.name); });
-  return onlyInMemory ? RunPlace::kNotSaved : RunPlace::kOnThisMachine;
+  if (onlyInMemory) return RunPlace::kNotSaved;
+  switch (d.held) {
+    case RecordsDestination::Status::kUnsafe:
+      return RunPlace::kHeldUnsafeFolder;
+    case RecordsDestination::Status::kShareMissing:
+      return RunPlace::kHeldShareMissing;
+    default:
+      return RunPlace::kOnThisMachine;
+  }
 }
 
 std::u16string StatisticsSession::LastRunPlaceLine() const {
@@ -293,6 +311,10 @@ std::u16string StatisticsSession::LastRunPlaceLine() const {
       return places_.classFolderShared ? kDeliveredLine : kOnThisMachineLine;
     case RunPlace::kOnThisMachine:
       return kWaitingLine;
+    case RunPlace::kHeldUnsafeFolder:
+      return kUnsafeFolderLine;
+    case RunPlace::kHeldShareMissing:
+      return kShareMissingLine;
     case RunPlace::kNotSaved: {
       const std::lock_guard lock(delivery_->mutex);
       return SaveProblemLine(delivery_->lastError);

@@ -64,6 +64,12 @@ class StatisticsSession {
     kBeingDelivered,  // recorded; the first delivery has not ended yet
     kDelivered,       // in the class's records folder
     kOnThisMachine,   // in the outbox, until the class's folder answers
+    // In the outbox: the class folder or its records folder is not one the
+    // runs may be trusted to (FolderTrust.h), until an administrator mends it.
+    kHeldUnsafeFolder,
+    // In the outbox: a share should be mounted at the class folder and is
+    // not (ShareMount.h); the runs go when it is back.
+    kHeldShareMissing,
     kNotSaved,        // in this program's memory only
   };
 

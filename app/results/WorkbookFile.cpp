@@ -304,20 +304,71 @@ void RemoveStaleTemporaries(const fs::path& file, std::chrono::seconds age) {
   ::closedir(listing);
 }
 
+namespace {
+
+// The temporary file of a record, by its name in the folder held open:
+// removed again unless it has taken the record's name.
+class TemporaryFileAt {
+ public:
+  TemporaryFileAt(int folderFd, std::string name) : folderFd_(folderFd), name_(std::move(name)) {}
+  ~TemporaryFileAt() {
+    if (!name_.empty()) ::unlinkat(folderFd_, name_.c_str(), 0);
+  }
+  TemporaryFileAt(const TemporaryFileAt&) = delete;
+  TemporaryFileAt& operator=(const TemporaryFileAt&) = delete;
+
+  const std::string& name() const { return name_; }
+  void Keep() { name_.clear(); }
+
+ private:
+  int folderFd_;
+  std::string name_;
+};
+
+Descriptor CreateTemporaryAt(int folderFd, const std::string& destination, std::string& temporary,
+                             int& error) {
+  static std::atomic<unsigned> counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryPrefix(destination) + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++);
+    const int fd = ::openat(folderFd, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return Descriptor(fd);
+    error = errno;
+    if (error != EEXIST) break;
+  }
+  return Descriptor(-1);
+}
+
+}  // namespace
+
 std::optional<FileFailure> CreateFileOnce(const fs::path& folder, const std::string& name,
                                           std::string_view bytes, mode_t mode) {
+  const char* path = folder.empty() ? "." : folder.c_str();
+  // A folder one may write but not list still takes files: O_PATH then,
+  // which only the final flush of the folder cannot use.
+  int opened = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0 && errno == EACCES) opened = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  Descriptor folderFd(opened);
+  if (!folderFd.valid()) return FailureFromErrno("create a file in", folder);
+  return CreateFileOnceAt(folderFd.get(), folder, name, bytes, mode);
+}
+
+std::optional<FileFailure> CreateFileOnceAt(int folderFd, const fs::path& folder,
+                                            const std::string& name, std::string_view bytes,
+                                            mode_t mode) {
   const fs::path destination = folder / name;
-  fs::path temporaryPath;
+  std::string temporaryName;
   int createError = 0;
-  Descriptor fd = CreateTemporary(destination, temporaryPath, createError);
+  Descriptor fd = CreateTemporaryAt(folderFd, name, temporaryName, createError);
   if (!fd.valid()) return Failure("create a file in", folder, createError);
-  TemporaryFile temporary(temporaryPath);
+  TemporaryFileAt temporary(folderFd, temporaryName);
+  const fs::path temporaryPath = folder / temporaryName;
   ::fchmod(fd.get(), mode);
-  if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporary.path());
-  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
-  if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
-  if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, destination.c_str(),
-                  RENAME_NOREPLACE) != 0) {
+  if (!WriteAll(fd.get(), bytes)) return FailureFromErrno("write", temporaryPath);
+  if (::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporaryPath);
+  if (fd.Close() != 0) return FailureFromErrno("write", temporaryPath);
+  if (::renameat2(folderFd, temporaryName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) != 0) {
     const int error = errno;
     if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
       return Failure("create", destination, error);
@@ -325,12 +376,13 @@ std::optional<FileFailure> CreateFileOnce(const fs::path& folder, const std::str
     // A file system without no-replace renames (a network mount): a hard
     // link never replaces either, and where links are refused too, a look
     // first is enough for a name that no other writer ever takes.
-    if (::link(temporary.path().c_str(), destination.c_str()) != 0) {
+    if (::linkat(folderFd, temporaryName.c_str(), folderFd, name.c_str(), 0) != 0) {
       const int linkError = errno;
       if (linkError == EEXIST) return Failure("create", destination, EEXIST);
       struct stat taken {};
-      if (::lstat(destination.c_str(), &taken) == 0) return Failure("create", destination, EEXIST);
-      if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
+      if (::fstatat(folderFd, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        return Failure("create", destination, EEXIST);
+      if (::renameat(folderFd, temporaryName.c_str(), folderFd, name.c_str()) != 0) {
         return FailureFromErrno("create", destination);
       }
       temporary.Keep();
@@ -338,7 +390,8 @@ std::optional<FileFailure> CreateFileOnce(const fs::path& folder, const std::str
   } else {
     temporary.Keep();
   }
-  SyncFolder(folder);
+  // Makes the new name durable; a folder that cannot be synced changes nothing.
+  ::fsync(folderFd);
   return std::nullopt;
 }
 

@@ -109,6 +109,14 @@ std::optional<FileFailure> CreateFileOnce(const std::filesystem::path& folder,
                                           const std::string& name, std::string_view bytes,
                                           mode_t mode);
 
+// The same in the folder `folderFd` holds open (read-only is enough), so
+// that the file lands in the very folder the caller checked, whatever has
+// been renamed or put in the place of its path since; `folder` is that
+// path, for the messages.
+std::optional<FileFailure> CreateFileOnceAt(int folderFd, const std::filesystem::path& folder,
+                                            const std::string& name, std::string_view bytes,
+                                            mode_t mode);
+
 // Renames `file` to "<file>.unreadable-<stamp>", or, when that name is taken,
 // to the first free one of "<file>.unreadable-<stamp>-2", "-3", ..., never
 // replacing anything. Returns the new path, or what failed (the file then

@@ -6,8 +6,9 @@
 # desktop reads (desktop_check.sh), then a pupil's account in the group
 # "users" plays it on a private X server through the scripted run, which
 # must leave the pupil's sheet in the class's workbook in /var/lib/vanto.
-# Last the package is removed and purged: the statistics folder and its
-# workbook must stay.
+# Then the package is removed and purged: the statistics folder and its
+# workbook must stay. Last it is installed again over the class folder as
+# earlier versions made it (2775), which must become sticky (3775).
 #
 #   tests/deb/clean_system.sh PACKAGE.deb
 #
@@ -110,16 +111,17 @@ missing=$(inside ldd /usr/bin/pestrel | grep "not found" || true)
 bash "$here/../xvfb/desktop_check.sh" "$root/usr"
 
 # The class's statistics folder: root's, group users, writable by the group,
-# new files taking its group. Owners are compared by number, since the
-# names are the new system's, not this machine's.
+# new files taking its group, sticky (no pupil may swap the records folder
+# for one of their own); its records folder the same. Owners are compared
+# by number, since the names are the new system's, not this machine's.
 folder=/var/lib/vanto
 users=$(inside getent group users | cut -d: -f3)
 records=$folder/records
 class_folder_is_intact() {
-  [[ $(stat -c '%u:%g %a' "$root$folder") == "0:$users 2775" ]] &&
+  [[ $(stat -c '%u:%g %a' "$root$folder") == "0:$users 3775" ]] &&
     [[ $(stat -c '%u:%g %a' "$root$records") == "0:$users 3775" ]]
 }
-class_folder_is_intact || fail "$folder is $(stat -c '%u:%g %a' "$root$folder") and $records $(stat -c '%u:%g %a' "$root$records"), not root:users ($users) 2775 and 3775"
+class_folder_is_intact || fail "$folder is $(stat -c '%u:%g %a' "$root$folder") and $records $(stat -c '%u:%g %a' "$root$records"), not root:users ($users) 3775 and 3775"
 
 # --- a pupil plays ---------------------------------------------------------
 inside useradd --create-home --groups users pupil
@@ -166,4 +168,17 @@ inside dpkg --purge "$name" >"$scratch/apt.log" 2>&1 || fail "dpkg --purge $name
   fail "dpkg still knows $name after the purge"
 class_folder_is_intact && [[ -s "$workbook" && -f ${runs[0]} ]] || fail "purging the package changed $folder, its workbook or its records"
 
-echo "clean system: installed, played by a pupil of the group users, removed and purged with the class's workbook kept, in $((SECONDS - started)) s"
+# --- installed again over the folder as earlier versions made it ---------------
+# Those made it 2775, not sticky: the package's script makes it sticky, and
+# leaves what it holds as it was.
+chmod 2775 "$root$folder"
+apt_inside install -y --no-install-recommends "/tmp/$(basename "$package")"
+class_folder_is_intact && [[ -s "$workbook" && -f ${runs[0]} ]] ||
+  fail "installed over a 2775 $folder, it is $(stat -c '%u:%g %a' "$root$folder") (records $(stat -c '%u:%g %a' "$root$records")), not root:users ($users) 3775, or its runs are gone"
+# A folder an administrator gave other rights keeps them.
+chmod 2770 "$root$folder"
+inside dpkg-reconfigure "$name" >"$scratch/apt.log" 2>&1 || fail "dpkg-reconfigure $name failed: $(tail -n 5 "$scratch/apt.log")"
+[[ $(stat -c '%a' "$root$folder") == 2770 ]] || fail "configuring the package again changed the administrator's 2770 $folder to $(stat -c '%a' "$root$folder")"
+chmod 3775 "$root$folder"
+
+echo "clean system: installed, played by a pupil of the group users, removed and purged with the class's workbook kept, installed again over a 2775 class folder made sticky, in $((SECONDS - started)) s"

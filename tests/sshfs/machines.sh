@@ -37,9 +37,12 @@ cleanup() {
 trap cleanup EXIT
 
 # --- the server ----------------------------------------------------------------
+# As the package makes the class folder, and as the manual asks the server's
+# administrator to: the class folder and its records folder sticky, owned by
+# the share's owner.
 served=$scratch/server/vanto
-mkdir -p "$served"
-chmod 2775 "$served"
+mkdir -p "$served/records"
+chmod 3775 "$served" "$served/records"
 ssh-keygen -q -t ed25519 -N '' -f "$scratch/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$scratch/client_key"
 cp "$scratch/client_key.pub" "$scratch/authorized_keys"
@@ -62,15 +65,16 @@ mkdir -p /run/sshd
 for _ in $(seq 50); do [[ -s $scratch/sshd.pid ]] && break; sleep 0.1; done
 sshd_pid=$(cat "$scratch/sshd.pid")
 
-# Mounts the served folder at $1 inside the current mount namespace. No
-# cache of names or attributes: each machine sees what the others did when
-# the server has it, as over NFS.
+# Mounts the served folder ($2, else $served) at $1 inside the current mount
+# namespace, with any further sshfs arguments. No cache of names or
+# attributes: each machine sees what the others did when the server has it,
+# as over NFS.
 mount_share() {
   mkdir -p "$1"
   sshfs -p "$port" -o IdentityFile="$scratch/client_key",StrictHostKeyChecking=no \
     -o UserKnownHostsFile=/dev/null,LogLevel=ERROR,allow_other,dir_cache=no \
-    -o cache_timeout=0,attr_timeout=0,entry_timeout=0 \
-    "root@127.0.0.1:$served" "$1"
+    -o cache_timeout=0,attr_timeout=0,entry_timeout=0 "${@:3}" \
+    "root@127.0.0.1:${2:-$served}" "$1"
 }
 export -f mount_share
 export port scratch served
@@ -134,6 +138,55 @@ unshare -m --propagation private bash -c '
   exit $status' || fail "the last save failed"
 check_once "$served/Игра «Пестрель».xls" "the shared workbook"
 echo "sshfs machines: $expected runs from $((machines * programs_per_machine)) programs on $machines machines, each once in the teacher's workbook and the shared one, in $((SECONDS - started)) s"
+
+# --- trust in the class folder on a share -----------------------------------------
+# sshfs keeps the server's owners and modes: a records folder a pupil owns,
+# or one others may write that is not sticky, is refused there as on a local
+# disk, and the run waits in the outbox until the server's folder is mended.
+# Mounted with a fixed owner and modes (-o uid,gid,umask), as an SMB/CIFS
+# share is, the file system keeps no modes and the server's permissions
+# decide: the run is delivered. The programs run as root, so the folders are
+# given to two pupils' numbers on the server, as a pupil would leave them.
+trust_run() {  # case, served folder, runs expected in its records, waiting, sshfs arguments...
+  local name=$1 folder=$2 records=$3 waiting=$4 status=0 found left
+  shift 4
+  unshare -m --propagation private bash -c '
+    mount_share "$1" "$2" "${@:5}" || exit 3
+    "$record_runs" --folder "$1" --outbox "$3" --pupil Аня --runs 1 --id "$4"
+    status=$?
+    fusermount3 -u "$1"
+    exit $status' trust "$scratch/trust/$name/vanto" "$folder" "$scratch/trust/$name/outbox" \
+    "trust-$name" "$@" >>"$scratch/trust-$name.log" 2>&1 || status=$?
+  found=$(find "$folder/records" -maxdepth 1 -name '*.run' | wc -l)
+  left=$(find "$scratch/trust/$name/outbox" -name '*.run' 2>/dev/null | wc -l)
+  [[ $found == "$records" && $left == "$waiting" && $status == $((waiting > 0)) ]] ||
+    fail "$name: $found runs in the share's records (not $records), $left in the outbox (not $waiting), status $status: $(cat "$scratch/trust-$name.log")"
+}
+trust_case() {  # case, how the server's folder is (a command on it), what the debug line says, the mend
+  local name=$1 folder=$scratch/server/trust-$1
+  mkdir -p "$folder/records"
+  chmod 3775 "$folder" "$folder/records"
+  (cd "$folder" && eval "$2")
+  trust_run "$name" "$folder" 0 1
+  grep -q -- "$3" "$scratch/trust-$name.log" && grep -q -- "to mend it: sudo" "$scratch/trust-$name.log" ||
+    fail "$name: the debug line does not say \"$3\" and how to mend it: $(cat "$scratch/trust-$name.log")"
+  (cd "$folder" && eval "$4")
+  trust_run "$name" "$folder" 2 0
+}
+trust_case planted 'chown 2102 records && chmod 3777 records' "records: owned by 2102" \
+  'chown 0:0 records && chmod 3775 records'
+trust_case not-sticky 'chown 2101 . records && chmod 0777 records' "records: others may write it and it is not sticky" \
+  'chmod 3775 records'
+trust_case class-not-sticky 'chown 2101 . && chmod 2775 .' "others may write it and it is not sticky, so any of them can take" \
+  'chmod 3775 .'
+# The same planted folder, on a mount that shows one owner and fixed modes.
+no_modes=$scratch/server/trust-no-modes
+mkdir -p "$no_modes/records"
+chmod 3775 "$no_modes"
+chown 2102 "$no_modes/records"
+chmod 0777 "$no_modes/records"
+trust_run no-modes "$no_modes" 1 0 -o uid=0,gid=100,umask=0002
+echo "sshfs machines: a pupil's records folder, a records folder and a class folder without the sticky bit refused on the share until mended; delivered where the mount keeps no modes"
 
 # --- the stress test on a mount ----------------------------------------------------
 stress=$build/tests/app/results/results_stress_tests

@@ -233,17 +233,20 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
                 onShare ? "on a share" : "accounts cannot be changed");
   }
   const TemporaryFolder temporary;
-  // Like the machine-wide folder: the class's group, writable by it, and
-  // new files take the folder's group.
+  // Like the machine-wide folder as the package makes it: the class's
+  // group, writable by it, new files taking the folder's group, sticky; and
+  // its records folder made with it, since no pupil may make that one.
   ::chmod(temporary.path().c_str(), 0755);
   const fs::path folder = onShare ? fs::path(sharedFolder) / "vanto" : temporary.path() / "vanto";
   const fs::path acks = temporary.path() / "acks";
-  fs::create_directories(folder);
+  fs::create_directories(folder / "records");
   fs::create_directory(acks);
-  if (asPupilsAccounts) {
-    ASSERT_EQ(::chown(folder.c_str(), 0, kClassGroup), 0);
+  for (const fs::path& made : {folder, folder / "records"}) {
+    if (asPupilsAccounts) {
+      ASSERT_EQ(::chown(made.c_str(), 0, kClassGroup), 0);
+    }
+    ASSERT_EQ(::chmod(made.c_str(), 03775), 0);
   }
-  ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
   ASSERT_EQ(::chmod(acks.c_str(), 0777), 0);
   const fs::path workbook = folder / "Игра «Пестрель».xls";
 
@@ -351,10 +354,14 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
   // itself would rightly leave the view this account's), brings the class's
   // workbook up to date: every acknowledged run is in its pupil's sheet
   // exactly once; a killed program may also have recorded the run it did
-  // not live to acknowledge.
+  // not live to acknowledge. The class folder is sticky, so only the
+  // account that wrote the view last may replace it: the save is that
+  // account's.
+  struct stat viewInfo {};
+  ASSERT_EQ(::stat(workbook.c_str(), &viewInfo), 0);
   {
     const pid_t lastSave = Fork([&] {
-      if (asPupilsAccounts && !SwitchToAccount(AccountOf(0))) std::_Exit(10);
+      if (asPupilsAccounts && !SwitchToAccount(viewInfo.st_uid)) std::_Exit(10);
       ::umask(077);
       StatisticsWorkbook again(platform::Utf8ToUtf16(workbook.native()), kPupils[0]);
       std::_Exit(again.Save() ? 0 : 12);
@@ -430,7 +437,11 @@ TEST(WorkbookStressTest, SixProgramsUnderThreeAccountsKeepEveryAcknowledgedRunOn
     EXPECT_EQ(info.st_mode & 07777, mode) << file;
     if (asPupilsAccounts) {
       EXPECT_EQ(info.st_gid, kClassGroup) << file;
-      EXPECT_GE(info.st_uid, kFirstAccount) << file << " was made by a pupil's account";
+      if (file == folder / "records") {
+        EXPECT_EQ(info.st_uid, 0u) << file << " is still root's";
+      } else {
+        EXPECT_GE(info.st_uid, kFirstAccount) << file << " was made by a pupil's account";
+      }
     }
   }
 
