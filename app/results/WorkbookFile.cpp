@@ -108,12 +108,15 @@ struct ReplacePolicy {
   mode_t newFileMode;   // of a file that replaces nothing; 0: as the umask leaves it
   bool asTheFilesOwner;  // only what may be written in place is replaced
   bool flushed = true;   // on the disk before it takes the target's name
+  // Where the rename is refused because another account owns the file in a
+  // sticky folder, the file is written in place instead (when it may be).
+  bool inPlaceWhenNotOwner = false;
 };
 
 // Save As to a path the user chose.
 constexpr ReplacePolicy kUsersFile{true, 07777, 0, true};
 // A view in a folder the whole class shares: renamed over whoever owns it.
-constexpr ReplacePolicy kSharedFile{false, 0, 0664, false};
+constexpr ReplacePolicy kSharedFile{false, 0, 0664, false, true, true};
 
 std::string TemporaryPrefix(const fs::path& destination) {
   return "." + destination.filename().native() + ".saving-";
@@ -151,6 +154,28 @@ Descriptor CreateTemporary(const fs::path& destination, fs::path& temporary, int
 void SyncFolder(const fs::path& folder) {
   Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) ::fsync(fd.get());
+}
+
+// The class folder is sticky, so only the account that wrote a shared view
+// last may rename over it; every other pupil of the group writes the same
+// file in place. A reader may then meet it half written, and two writers at
+// once may mix their bytes: neither matches the index, so the next update
+// builds the view again. Only the very file that was looked at is written:
+// never through a link, never another file put in its place since.
+std::optional<FileFailure> WriteInPlace(const fs::path& destination, const struct stat& seen,
+                                        std::string_view bytes) {
+  Descriptor fd(::open(destination.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return FailureFromErrno("replace", destination);
+  struct stat now {};
+  if (::fstat(fd.get(), &now) != 0) return FailureFromErrno("replace", destination);
+  if (!S_ISREG(now.st_mode) || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) {
+    return FileFailure{"replace", destination, NotAFileError()};
+  }
+  if (::ftruncate(fd.get(), 0) != 0 || !WriteAll(fd.get(), bytes)) {
+    return FailureFromErrno("write", destination);
+  }
+  if (fd.Close() != 0) return FailureFromErrno("write", destination);
+  return std::nullopt;
 }
 
 std::optional<FileFailure> Replace(const fs::path& target, std::string_view bytes,
@@ -192,7 +217,11 @@ std::optional<FileFailure> Replace(const fs::path& target, std::string_view byte
   if (policy.flushed && ::fsync(fd.get()) != 0) return FailureFromErrno("flush", temporary.path());
   if (fd.Close() != 0) return FailureFromErrno("write", temporary.path());
   if (::rename(temporary.path().c_str(), destination.c_str()) != 0) {
-    return FailureFromErrno("replace", destination);
+    const int error = errno;
+    if (replacesFile && policy.inPlaceWhenNotOwner && (error == EPERM || error == EACCES)) {
+      return WriteInPlace(destination, old, bytes);
+    }
+    return Failure("replace", destination, error);
   }
   temporary.Keep();
   if (policy.flushed) SyncFolder(destination.parent_path());

@@ -83,6 +83,11 @@ std::optional<FileFailure> ReplaceFileContents(const std::filesystem::path& targ
 //  - the new file is readable by all and writable by the owner and the
 //    group whatever the umask, whoever owned the file it replaces (a copy
 //    restored as root's 0644 is replaced like any other).
+//  - in a sticky folder (the class's), where only the account that wrote a
+//    file last may rename over it, the file of another account is written
+//    in place when it may be (group-writable), through a descriptor of the
+//    very file looked at: a reader may meet it half written, which is why
+//    only files that show what other files hold are shared this way;
 //  - with `flushed` false the bytes are not flushed to the disk first: for
 //    a file that only shows what other files hold (the class's workbook
 //    view and its index), which a crash may leave empty or old, and the

@@ -421,5 +421,37 @@ TEST(FolderTrustRuleTest, OwnersAndModesDecideAndARefusalSaysHowToMendIt) {
   ::close(probeFd);
 }
 
+
+// The sticky class folder lets only the account that wrote the shared view
+// last rename over it; the next pupil writes the same file in place, and a
+// link a pupil put there is never written through.
+TEST(SharedViewInStickyFolderTest, AnotherPupilsViewIsWrittenInPlaceAndALinkNever) {
+  if (!CanSwitchAccounts()) GTEST_SKIP() << "needs root to switch accounts";
+  const TemporaryFolder scratch;
+  const fs::path folder = scratch.path() / "vanto";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+  ::chmod(scratch.path().c_str(), 0755);
+  const fs::path view = folder / "view.xls";
+  ASSERT_EQ(AsAccount(kPlanter, [&] { return !ReplaceSharedFileContents(view, "first"); }), 0);
+  ASSERT_EQ(StatOf(view)->owner, kPlanter);
+
+  EXPECT_EQ(AsAccount(kHonest, [&] { return !ReplaceSharedFileContents(view, "second, longer"); }), 0);
+  EXPECT_EQ(ReadFile(view), "second, longer");
+  EXPECT_THAT(Entries(folder), ElementsAre("view.xls")) << "no temporary file left behind";
+
+  const fs::path target = folder / "target";
+  WriteFile(target, "the planter's own");
+  ASSERT_EQ(::chown(target.c_str(), kPlanter, kUsers), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+  ASSERT_EQ(AsAccount(kPlanter, [&] {
+              return ::unlink(view.c_str()) == 0 && ::symlink("target", view.c_str()) == 0;
+            }),
+            0);
+  EXPECT_NE(AsAccount(kHonest, [&] { return !ReplaceSharedFileContents(view, "third"); }), 0);
+  EXPECT_EQ(ReadFile(target), "the planter's own");
+}
+
 }  // namespace
 }  // namespace results::testing
