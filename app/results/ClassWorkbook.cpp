@@ -185,7 +185,7 @@ RunRecord::Row ClassRow(const PupilSheets::Sheet& pupil) {
 // What the teacher should know of the records that the rows do not show.
 std::vector<std::u16string> Notes(const ClassRecords& read) {
   std::vector<std::u16string> notes;
-  if (!read.ownersKept) {
+  if (!read.ownersKept && !read.runs.empty()) {
     notes.push_back(
         u"Кто записал каждый запуск, здесь проверить нельзя: файловая система папки с результатами "
         u"не хранит владельцев файлов (общая папка SMB, sshfs или флешка).");
