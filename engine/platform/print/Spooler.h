@@ -61,6 +61,11 @@ class SpoolerBackend {
   // Spools one job of one PDF document titled `title` to `printer`.
   virtual Submission Submit(std::u16string_view printer, std::u16string_view title,
                             std::string_view pdf) = 0;
+  // Cancels job `jobId` of `printer`, one that nobody waits for any more:
+  // its id came after the call that sent it was given up, so it would
+  // print beside the job sent again. Whatever the calling thread's stop,
+  // within a short bound of its own. Whether the spooler cancelled it.
+  virtual bool Cancel(std::u16string_view printer, int jobId) = 0;
 };
 
 // Names the stop token of the spooler calls this thread makes while it
