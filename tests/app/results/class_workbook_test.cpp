@@ -488,6 +488,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "Программа для таблиц не найдена. Рабочая книга сохранена здесь:\n@\n"}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
+// The copy finds each pupil's sheet from maps rather than a search per
+// record; it must name and share sheets as the workbook does however the
+// names were typed.
+TEST_F(ClassWorkbookTest, PupilsShareAndNameSheetsAsTheWorkbookDoes) {
+  const std::u16string names[] = {
+      u"Аня",  u" аня ", u"АНЯ", u"Аня\tБорисовна", u"аня  борисовна", u"A:b?", u"a_b_",
+      u"History", u"", u"Ученик", u"Очень длинное имя ученика, длиннее тридцати одного знака",
+      u"очень длинное имя ученика, длиннее тридцати одного", u"日本", u"??", u"Класс"};
+  XercesPtr<xercesc::DOMDocument> expected = LoadTemplate();
+  int n = 0;
+  for (const std::u16string& name : names) {
+    RunRecord record = Run(name, 946684800 + n, u"1");
+    Plant("p" + std::to_string(n++) + ".run", record);
+    AppendRecord(*expected, record);
+  }
+  std::vector<std::u16string> sheets = WorksheetsOf(*expected).names;
+  sheets.insert(sheets.begin(), u"Класс (2)");
+  const ClassWorkbook workbook = BuildClassWorkbook(Records(), kWindowTitle);
+  EXPECT_EQ(WorksheetsOf(*workbook.document).names, sheets);
+}
+
 TEST_F(ClassWorkbookTest, WithoutRecordsTheClassSheetHasItsHeadingsOnly) {
   const XercesSession xerces;
   const ClassWorkbook workbook = BuildClassWorkbook(Records(), kWindowTitle);
