@@ -128,7 +128,8 @@ class PupilSheets {
     const std::u16string safe = SheetNameFor(stored, {});
     const std::u16string safeKey = PupilKey(safe);
     if (const auto it = byKey_.find(safeKey); it != byKey_.end()) return it->second;
-    sheets_.push_back({safe, AppendWorksheet(document_, safe, {u"240", u"96", u"160", u"160"}), {}});
+    sheets_.push_back(
+        {safe, AppendWorksheet(document_, safe, {u"240", u"96", u"160", u"160"}), {}});
     byKey_.emplace(safeKey, sheets_.size() - 1);
     return sheets_.size() - 1;
   }
@@ -191,8 +192,10 @@ std::vector<std::u16string> Notes(const ClassRecords& read) {
         u"не хранит владельцев файлов (общая папка SMB, sshfs или флешка).");
   }
   if (!read.suspects.empty()) {
-    notes.push_back(u"Записи, которые сделала не та учётная запись, что в них указана, не учтены: "
-                    u"они на листе «" + std::u16string(kSuspectSheetName) + u"».");
+    notes.push_back(
+        u"Записи, которые сделала не та учётная запись, что в них указана, не учтены: "
+        u"они на листе «" +
+        std::u16string(kSuspectSheetName) + u"».");
   }
   const std::size_t skipped = read.notes.size() - (read.unread > 0 ? 1 : 0);
   if (skipped > 0) {
@@ -211,14 +214,13 @@ void AppendClassSheet(xercesc::DOMDocument& document, const PupilSheets& pupils,
                       const std::vector<std::u16string>& notes) {
   const Worksheets sheets = WorksheetsOf(document);
   // First among the sheets, so that a spreadsheet program opens on it.
-  DOMElement* table =
-      AppendWorksheet(document, SheetNameFor(kClassSheetName, sheets.names),
-                      {u"160", u"70", u"140", u"140", u"150", u"150", u"220"},
-                      sheets.elements.empty() ? nullptr : sheets.elements.front());
-  AppendRow(table, {Text(u"Ученик"), Text(u"Запусков"), Text(u"Первый запуск"),
-                    Text(u"Последний запуск"), Text(u"Длительность последнего, с"),
-                    Text(u"Медиана длительности, с"),
-                    Text(u"Дополнительные вызовы инструкций, всего")});
+  DOMElement* table = AppendWorksheet(document, SheetNameFor(kClassSheetName, sheets.names),
+                                      {u"160", u"70", u"140", u"140", u"150", u"150", u"220"},
+                                      sheets.elements.empty() ? nullptr : sheets.elements.front());
+  AppendRow(table,
+            {Text(u"Ученик"), Text(u"Запусков"), Text(u"Первый запуск"), Text(u"Последний запуск"),
+             Text(u"Длительность последнего, с"), Text(u"Медиана длительности, с"),
+             Text(u"Дополнительные вызовы инструкций, всего")});
   for (const PupilSheets::Sheet& pupil : pupils.All()) AppendRow(table, ClassRow(pupil));
   if (notes.empty()) return;
   AppendRow(table, {});
@@ -235,8 +237,8 @@ void AppendSuspectSheet(xercesc::DOMDocument& document, const fs::path& records,
   for (const SuspectRecord& suspect : suspects) {
     AppendRow(table, {Text(platform::Utf8ToUtf16((records / suspect.name).native())),
                       Text(accounts.Of(suspect.owner)), Text(accounts.Of(suspect.record.user)),
-                      Text(platform::Utf8ToUtf16(suspect.record.machine)), Text(suspect.record.pupil),
-                      Text(StartText(suspect.record))});
+                      Text(platform::Utf8ToUtf16(suspect.record.machine)),
+                      Text(suspect.record.pupil), Text(StartText(suspect.record))});
   }
 }
 

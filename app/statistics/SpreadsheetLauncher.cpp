@@ -45,7 +45,8 @@ std::optional<fs::path> FindProgram(const std::string& name) {
 std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, (name + "=").c_str(), name.size() + 1) != 0) entries.emplace_back(*entry);
+    if (std::strncmp(*entry, (name + "=").c_str(), name.size() + 1) != 0)
+      entries.emplace_back(*entry);
   }
   entries.push_back(name + "=" + value);
   return entries;
@@ -100,7 +101,8 @@ std::optional<std::string> Query(std::vector<std::string> arguments,
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, argv[0], actions.Get(), nullptr, argv.data(), envp.data());
+  const int spawned =
+      ::posix_spawn(&child, argv[0], actions.Get(), nullptr, argv.data(), envp.data());
   ::close(pipeEnds[1]);
   if (spawned != 0) {
     ::close(pipeEnds[0]);
@@ -109,7 +111,8 @@ std::optional<std::string> Query(std::vector<std::string> arguments,
   const Clock::time_point deadline = Clock::now() + kHelperLimit;
   std::string out;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd ready{pipeEnds[0], POLLIN, 0};
     if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[4096];
@@ -194,7 +197,8 @@ bool StartDetached(std::vector<std::string> arguments) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   std::vector<char*> argv = Pointers(arguments);
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, argv[0], actions.Get(), &attributes, argv.data(), environ);
+  const int spawned =
+      ::posix_spawn(&child, argv[0], actions.Get(), &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return spawned == 0;
 }
@@ -209,8 +213,8 @@ std::vector<fs::path> DataFolders() {
     folders.push_back(fs::path(home) / ".local/share");
   }
   const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-  std::stringstream dirs(dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs
-                                                                    : "/usr/local/share:/usr/share");
+  std::stringstream dirs(
+      dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs : "/usr/local/share:/usr/share");
   for (std::string dir; std::getline(dirs, dir, ':');) {
     if (!dir.empty() && dir.front() == '/') folders.emplace_back(dir);
   }
@@ -239,7 +243,8 @@ Launch OpenInSpreadsheetProgram(const fs::path& file) {
   if (!id.empty()) {
     const fs::path entry = FindDesktopEntry(id);
     const std::optional<fs::path> gio = FindProgram("gio");
-    if (gio && !entry.empty() && RunLauncher({gio->native(), "launch", entry.native(), file.native()})) {
+    if (gio && !entry.empty() &&
+        RunLauncher({gio->native(), "launch", entry.native(), file.native()})) {
       return {true, "gio launch " + entry.native()};
     }
     if (const std::optional<fs::path> gtkLaunch = FindProgram("gtk-launch")) {

@@ -120,8 +120,10 @@ std::string NoRecordsFolderText(const fs::path& folder, const FolderTrust& trust
   std::string text = WhereItLooked(folder, given) + ": в ней нет папки с результатами «" +
                      std::string(results::kRecordsFolderName) + "».\n";
   if (LooksLikeRecordsFolder(folder)) {
-    text += "Похоже, указана сама папка с результатами; укажите папку над ней:\n  pestrel-statistics "
-            "--folder " + folder.parent_path().native();
+    text +=
+        "Похоже, указана сама папка с результатами; укажите папку над ней:\n  pestrel-statistics "
+        "--folder " +
+        folder.parent_path().native();
     return text;
   }
   text += "Ученики ещё не сохранили сюда ни одного результата. " + PointElsewhere();
@@ -134,9 +136,8 @@ std::string NoRecordsFolderText(const fs::path& folder, const FolderTrust& trust
 
 std::string UnreachableText(const fs::path& folder, const FolderTrust& trust, bool given) {
   const std::error_code error = trust.failure ? trust.failure->error : std::error_code();
-  const std::string what = trust.folder == folder
-                               ? WhereItLooked(folder, given)
-                               : "Папка с результатами " + trust.folder.native();
+  const std::string what = trust.folder == folder ? WhereItLooked(folder, given)
+                                                  : "Папка с результатами " + trust.folder.native();
   const std::string why = error == std::errc::no_such_file_or_directory
                               ? " не найдена.\n"
                               : " не открывается: " + Reason(error) + ".\n";
@@ -147,8 +148,9 @@ std::string RefusedText(const FolderTrust& trust) {
   std::string text = "Результаты класса не прочитаны: папке нельзя доверять.\n" +
                      platform::Utf16ToUtf8(trust.teacherProblem) + ".\n";
   if (trust.mend.empty()) {
-    return text + "Укажите настоящую папку класса (не ссылку):\n  pestrel-statistics --folder "
-                  "ПАПКА_КЛАССА";
+    return text +
+           "Укажите настоящую папку класса (не ссылку):\n  pestrel-statistics --folder "
+           "ПАПКА_КЛАССА";
   }
   text += "Администратор исправит это командами:";
   for (const std::string& command : trust.mend) text += "\n  " + command;
@@ -160,7 +162,8 @@ std::string ServerDecidesText(const fs::path& folder) {
          " лежит на файловой системе, которая не хранит права доступа (например, общая папка "
          "SMB): проверить её здесь нельзя, результаты прочитаны как есть. Чтобы ученики не могли "
          "удалять и подменять чужие результаты, администратор сервера должен сделать на сервере "
-         "папку «" + std::string(results::kRecordsFolderName) +
+         "папку «" +
+         std::string(results::kRecordsFolderName) +
          "» принадлежащей root со sticky-битом (chown root:users records && chmod 3775 records), "
          "а папку класса — не доступной ученикам для переименования.";
 }
@@ -251,13 +254,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pestrel-statistics: %s\n", line.c_str());
   }
   if (workbook.failure) {
-    tell.Error("Папка с результатами " + records.native() + " не читается: " +
-               Reason(workbook.failure->error) + ".\n" + PointElsewhere());
+    tell.Error("Папка с результатами " + records.native() +
+               " не читается: " + Reason(workbook.failure->error) + ".\n" + PointElsewhere());
     return 1;
   }
   if (workbook.runs == 0 && workbook.suspects == 0) {
-    std::string text = "В папке с результатами " + records.native() + " нет результатов упражнения «" +
-                       Exercise() + "».";
+    std::string text = "В папке с результатами " + records.native() +
+                       " нет результатов упражнения «" + Exercise() + "».";
     if (!workbook.skipped.empty()) {
       text += " Пропущено файлов, которые не читаются как результаты: " +
               std::to_string(workbook.skipped.size()) + ".";
@@ -267,8 +270,7 @@ int main(int argc, char** argv) {
   }
   if (workbook.suspects > 0) {
     notes.push_back("Записей, сделанных не той учётной записью, что в них указана: " +
-                    std::to_string(workbook.suspects) +
-                    ". Они не учтены и перечислены на листе «" +
+                    std::to_string(workbook.suspects) + ". Они не учтены и перечислены на листе «" +
                     platform::Utf16ToUtf8(results::kSuspectSheetName) + "».");
   }
   if (!workbook.ownersKept) {

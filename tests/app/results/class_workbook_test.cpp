@@ -509,6 +509,19 @@ TEST_F(ClassWorkbookTest, PupilsShareAndNameSheetsAsTheWorkbookDoes) {
   EXPECT_EQ(WorksheetsOf(*workbook.document).names, sheets);
 }
 
+// Past the cap of records read, the rest are left unread, and the copy says
+// how many.
+TEST_F(ClassWorkbookTest, RecordsPastTheCapAreLeftUnreadAndTheClassSheetSaysSo) {
+  for (int n = 0; n < 3; ++n) Plant("r" + std::to_string(n) + ".run", Run(u"Аня", 946684800 + n, u"1"));
+  const ClassWorkbook workbook = BuildClassWorkbook(Records(), kWindowTitle, 2);
+  EXPECT_EQ(workbook.runs, 2u);
+  EXPECT_EQ(workbook.unread, 1u);
+  EXPECT_THAT(workbook.skipped, ElementsAre(HasSubstr("1 records past the first 2 left unread")));
+  const auto rows = SheetRows(*workbook.document, 0);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_THAT(rows.back(), ElementsAre(HasText(u"ещё 1 сверх предела не прочитаны")));
+}
+
 TEST_F(ClassWorkbookTest, WithoutRecordsTheClassSheetHasItsHeadingsOnly) {
   const XercesSession xerces;
   const ClassWorkbook workbook = BuildClassWorkbook(Records(), kWindowTitle);
