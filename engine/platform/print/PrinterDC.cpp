@@ -160,6 +160,7 @@ int PrinterDC::EndDoc() {
            (cancelled ? u"the job was cancelled" : u"the job could not be cancelled"));
     return SP_ERROR;
   }
+  if (SpooledJobs* jobs = CurrentSpooledJobs()) jobs->Record({spooler_, device_, job.jobId});
   return job.jobId;
 }
 
