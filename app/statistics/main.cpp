@@ -161,11 +161,11 @@ std::string ServerDecidesText(const fs::path& folder) {
   return "Папка " + folder.native() +
          " лежит на файловой системе, которая не хранит права доступа (например, общая папка "
          "SMB): проверить её здесь нельзя, результаты прочитаны как есть. Чтобы ученики не могли "
-         "удалять и подменять чужие результаты, администратор сервера должен сделать на сервере "
-         "папку «" +
+         "удалять и подменять чужие результаты, администратор должен задать права на самом "
+         "сервере: папка класса и папка «" +
          std::string(results::kRecordsFolderName) +
-         "» принадлежащей root со sticky-битом (chown root:users records && chmod 3775 records), "
-         "а папку класса — не доступной ученикам для переименования.";
+         "» в ней принадлежат root и имеют sticky-бит (chown root:users ПАПКА && chmod 3775 "
+         "ПАПКА).";
 }
 
 // Writes `bytes` as a new file: at `output` when given, else in the
@@ -224,6 +224,8 @@ int main(int argc, char** argv) {
   const TeacherMessages tell(windows || TeacherMessages::WindowsByDefault());
   const bool given = folder.has_value();
   if (!folder) folder = results::ReadableStatisticsFolder();
+  // "class/records/" names the folder "records", as the hints need it.
+  if (!folder->has_filename() && folder->has_relative_path()) folder = folder->parent_path();
 
   // What the teacher should know although the workbook was made.
   std::vector<std::string> notes;

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"TheRecordsFolderItself",
                    [](ClassWorkbookFolderTest& test) {
                      test.PlantOne();
-                     return test.RecordsFolder();
+                     return fs::path(test.RecordsFolder().native() + "/");
                    },
                    {"укажите папку над ней:\n  pestrel-statistics --folder @\n"}},
         FolderCase{"EmptyRecords",
