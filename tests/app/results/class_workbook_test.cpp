@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +23,11 @@
 #include "app/results/WorkbookReader.h"
 #include "tests/app/results/SpreadsheetProgram.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename what the headers
+// above declare.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace results::testing {
 namespace {
@@ -520,6 +527,131 @@ TEST_F(ClassWorkbookTest, RecordsPastTheCapAreLeftUnreadAndTheClassSheetSaysSo) 
   const auto rows = SheetRows(*workbook.document, 0);
   ASSERT_FALSE(rows.empty());
   EXPECT_THAT(rows.back(), ElementsAre(HasText(u"ещё 1 сверх предела не прочитаны")));
+}
+
+// A private X server for the test (Xvfb), ended with it; not started where
+// Xvfb is not installed.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    const std::optional<fs::path> xvfb = FindProgram("Xvfb");
+    int ends[2];
+    if (!xvfb || ::pipe(ends) != 0) return;
+    // Xvfb picks a free display and writes its number to the descriptor.
+    const std::string fd = std::to_string(ends[1]);
+    std::vector<std::string> arguments = {xvfb->native(), "-displayfd", fd, "-nolisten", "tcp",
+                                          "-screen", "0", "800x600x24"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (spawned != 0) pid_ = 0;
+    std::string number;
+    pollfd ready{ends[0], POLLIN, 0};
+    while (pid_ != 0 && ::poll(&ready, 1, 30'000) == 1) {
+      char c = 0;
+      if (::read(ends[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(ends[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateXServer() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  // ":N", or empty when there is no server.
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// The window's UTF-8 title, or empty.
+std::string TitleOf(::Display* display, Window window) {
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
+// Started from the menu, with no terminal to read, the tool's message
+// comes in a window on the teacher's display, which stays until the
+// teacher closes it; the message is on stderr as well.
+TEST_F(ClassWorkbookTest, FromTheMenuItsMessageComesInAWindow) {
+  const PrivateXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh adds it)";
+  ::Display* display = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(display, nullptr);
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+
+  // Under `timeout`, so that a window that never closes fails the test
+  // rather than holding it.
+  const ScopedEnvironment displayIs("DISPLAY", server.Display().c_str());
+  const std::string missing = (ClassFolder() / "klas").native();
+  std::vector<std::string> arguments = {"/usr/bin/timeout", "60", PESTREL_STATISTICS_PROGRAM,
+                                        "--window", "--folder", missing};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, Log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  constexpr char kTitle[] = "Статистика упражнений ВАНТО";
+  Window window = None;
+  pollfd events{ConnectionNumber(display), POLLIN, 0};
+  while (window == None && (XPending(display) > 0 || ::poll(&events, 1, 30'000) == 1)) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapNotify && TitleOf(display, event.xmap.window) == kTitle) {
+      window = event.xmap.window;
+    }
+  }
+  ASSERT_NE(window, None) << "no window titled " << kTitle << "; said: " << Said();
+  // The teacher presses Enter on it.
+  XKeyEvent key{};
+  key.display = display;
+  key.window = window;
+  key.root = DefaultRootWindow(display);
+  key.keycode = XKeysymToKeycode(display, XK_Return);
+  key.same_screen = True;
+  for (const int type : {KeyPress, KeyRelease}) {
+    key.type = type;
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&key));
+  }
+  XFlush(display);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_THAT(Said(), HasSubstr("Папка класса " + missing + " не найдена"));
+  XCloseDisplay(display);
 }
 
 TEST_F(ClassWorkbookTest, WithoutRecordsTheClassSheetHasItsHeadingsOnly) {
