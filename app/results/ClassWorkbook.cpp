@@ -1,7 +1,6 @@
 #include "app/results/ClassWorkbook.h"
 
 #include <pwd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
