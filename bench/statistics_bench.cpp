@@ -114,6 +114,44 @@ void BM_TeachersWorkbookOf3000Records(benchmark::State& state) {
 }
 BENCHMARK(BM_TeachersWorkbookOf3000Records)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The teacher's copy of a folder of 100 000 records (a school's years of
+// runs, or what a pupil planted), built and written as pestrel-statistics
+// --output does: target 10 s. Records of 30 pupils from 30 accounts, so
+// that the names of the accounts are looked up as the program does.
+struct HundredThousandRecords {
+  static constexpr int kRecords = 100'000;
+  HundredThousandRecords() {
+    std::string pattern = (fs::temp_directory_path() / "statistics-bench-XXXXXX").native();
+    root = ::mkdtemp(pattern.data());
+    records = root / "records";
+    fs::create_directories(records);
+    for (int n = 0; n < kRecords; ++n) {
+      const results::RunRecord record = Run(n % kPupils, n / kPupils);
+      std::ofstream(records / results::NewRunRecordName(record)) << results::FormatRunRecord(record);
+    }
+  }
+  ~HundredThousandRecords() {
+    std::error_code error;
+    fs::remove_all(root, error);
+  }
+  fs::path root;
+  fs::path records;
+};
+
+void BM_TeachersCopyOf100000Records(benchmark::State& state) {
+  const HundredThousandRecords folder;
+  const results::XercesSession xerces;
+  int copy = 0;
+  for (auto _ : state) {
+    const results::ClassWorkbook workbook = results::BuildClassWorkbook(folder.records, kTitle);
+    std::string bytes;
+    results::SerializeWorkbook(workbook.document.get(), bytes);
+    results::CreateFileOnce(folder.root, "copy-" + std::to_string(copy++) + ".xls", bytes, 0644);
+    if (workbook.runs != HundredThousandRecords::kRecords) state.SkipWithError("runs missing");
+  }
+}
+BENCHMARK(BM_TeachersCopyOf100000Records)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,13 @@
 #include "app/results/ClassWorkbook.h"
 
+#include <pwd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
+#include <numeric>
+#include <unordered_map>
 #include <xercesc/dom/DOM.hpp>
 
 #include "app/pieces/DecimalText.h"
@@ -11,6 +16,7 @@
 #include "app/results/RecordsFolder.h"
 #include "app/results/StatisticsCaptions.h"
 #include "app/results/WorkbookDocument.h"
+#include "engine/platform/text/Utf.h"
 
 namespace results {
 
@@ -27,7 +33,9 @@ const std::u16string* ValueOf(const RunRecord& record, std::u16string_view capti
   return nullptr;
 }
 
-std::optional<std::int64_t> NumberOf(const RunRecord& record, std::u16string_view caption) {
+// A count the run's row gives: nothing when it is not a whole number or is
+// negative, which no run of the program writes.
+std::optional<std::int64_t> CountOf(const RunRecord& record, std::u16string_view caption) {
   const std::u16string* value = ValueOf(record, caption);
   if (value == nullptr) return std::nullopt;
   std::string digits;
@@ -37,7 +45,9 @@ std::optional<std::int64_t> NumberOf(const RunRecord& record, std::u16string_vie
   }
   std::int64_t number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (error != std::errc() || end != digits.data() + digits.size() || number < 0) {
+    return std::nullopt;
+  }
   return number;
 }
 
@@ -47,10 +57,8 @@ std::u16string StartText(const RunRecord& record) {
   return record.started > 0 ? FormatStartTime(record.started) : std::u16string();
 }
 
-struct PupilSummary {
-  std::u16string sheetName;
-  std::vector<const RunRecord*> runs;  // in the order they are shown
-};
+RunRecord::Cell Text(std::u16string text) { return {std::u16string(kStringType), std::move(text)}; }
+RunRecord::Cell Number(std::int64_t n) { return {std::u16string(kNumberType), DecimalText(n)}; }
 
 DOMElement* Append(DOMElement* parent, const char16_t* name) {
   DOMElement* element = parent->getOwnerDocument()->createElement(name);
@@ -58,93 +66,234 @@ DOMElement* Append(DOMElement* parent, const char16_t* name) {
   return element;
 }
 
-void AppendClassSheet(xercesc::DOMDocument& document, const std::vector<PupilSummary>& pupils) {
-  const Worksheets sheets = WorksheetsOf(document);
-  DOMElement* root = document.getDocumentElement();
+// A new worksheet named `name` (a valid, unused sheet name) with its
+// columns' widths, at the end of the document or before `before`.
+DOMElement* AppendWorksheet(xercesc::DOMDocument& document, const std::u16string& name,
+                            std::initializer_list<const char16_t*> widths,
+                            DOMElement* before = nullptr) {
   DOMElement* worksheet = document.createElement(u"Worksheet");
-  // First among the sheets, so that a spreadsheet program opens on it.
-  root->insertBefore(worksheet, sheets.elements.empty() ? nullptr : sheets.elements.front());
-  worksheet->setAttribute(u"ss:Name", SheetNameFor(kClassSheetName, sheets.names).c_str());
+  document.getDocumentElement()->insertBefore(worksheet, before);
+  worksheet->setAttribute(u"ss:Name", name.c_str());
   DOMElement* table = Append(worksheet, u"Table");
-  const std::pair<const char16_t*, const char16_t*> columns[] = {
-      {u"Ученик", u"160"},
-      {u"Запусков", u"70"},
-      {u"Первый запуск", u"140"},
-      {u"Последний запуск", u"140"},
-      {u"Длительность последнего, с", u"150"},
-      {u"Медиана длительности, с", u"150"},
-      {u"Дополнительные вызовы инструкций, всего", u"220"},
-  };
-  RunRecord::Row headings;
-  for (std::size_t n = 0; n < std::size(columns); ++n) {
+  std::int64_t index = 1;
+  // Each column with its position: some readers widen a column without one
+  // on the first sheet only.
+  for (const char16_t* width : widths) {
     DOMElement* column = Append(table, u"Column");
-    column->setAttribute(u"ss:Index", DecimalText(static_cast<int64_t>(n + 1)).c_str());
+    column->setAttribute(u"ss:Index", DecimalText(index++).c_str());
     column->setAttribute(u"ss:AutoFitWidth", u"0");
-    column->setAttribute(u"ss:Width", columns[n].second);
-    headings.emplace_back(kStringType, columns[n].first);
+    column->setAttribute(u"ss:Width", width);
   }
-  AppendRow(table, headings);
-  for (const PupilSummary& pupil : pupils) {
-    std::vector<std::int64_t> lengths;
-    std::int64_t calls = 0;
-    for (const RunRecord* run : pupil.runs) {
-      if (const auto seconds = NumberOf(*run, kTotalSecondsCaption)) lengths.push_back(*seconds);
-      calls += NumberOf(*run, kExtraInstructionCallsCaption).value_or(0);
-    }
-    const auto lastLength = NumberOf(*pupil.runs.back(), kTotalSecondsCaption);
-    RunRecord::Row row{{std::u16string(kStringType), pupil.sheetName},
-                       {std::u16string(kNumberType), DecimalText(static_cast<int64_t>(pupil.runs.size()))},
-                       {std::u16string(kStringType), StartText(*pupil.runs.front())},
-                       {std::u16string(kStringType), StartText(*pupil.runs.back())},
-                       lastLength ? RunRecord::Cell{kNumberType, DecimalText(*lastLength)}
-                                  : RunRecord::Cell{kStringType, u""}};
-    if (lengths.empty()) {
-      row.emplace_back(kStringType, u"");
-    } else {
-      // The middle one, or the mean of the two middle ones, in whole seconds.
-      std::sort(lengths.begin(), lengths.end());
-      const std::size_t middle = lengths.size() / 2;
-      const std::int64_t median = lengths.size() % 2 == 1
-                                      ? lengths[middle]
-                                      : (lengths[middle - 1] + lengths[middle]) / 2;
-      row.emplace_back(kNumberType, DecimalText(median));
-    }
-    row.emplace_back(kNumberType, DecimalText(calls));
-    AppendRow(table, row);
+  return table;
+}
+
+// The pupils' sheets of the copy, each found from a pupil's typed name in
+// constant time: the same sheet FindPupilWorksheet would find (the first
+// whose key is the key of the name as stored, else of its safe variant),
+// but from maps of the sheets' keys instead of a search of every sheet per
+// record, which a folder of planted names would make quadratic.
+class PupilSheets {
+ public:
+  struct Sheet {
+    std::u16string name;
+    DOMElement* table = nullptr;
+    std::vector<const RunRecord*> runs;  // in the order they are shown
+  };
+
+  explicit PupilSheets(xercesc::DOMDocument& document) : document_(document) {}
+
+  Sheet& For(std::u16string_view pupil) {
+    const auto [known, added] = byTypedName_.try_emplace(std::u16string(pupil), 0);
+    if (added) known->second = Find(pupil);
+    return sheets_[known->second];
+  }
+  const std::vector<Sheet>& All() const { return sheets_; }
+  std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> names;
+    for (const Sheet& sheet : sheets_) names.push_back(sheet.name);
+    return names;
+  }
+
+ private:
+  std::size_t Find(std::u16string_view pupil) {
+    // The workbook's text of the name is already collapsed and free of
+    // characters the code page lacks, so its key is the one
+    // FindPupilSheet asks for first.
+    const std::u16string stored = ForWorkbook(pupil);
+    if (const auto it = byKey_.find(PupilKey(stored)); it != byKey_.end()) return it->second;
+    // The safe variant: SheetNameFor's name when no sheet is in the way.
+    // Sheet names are collapsed, so no sheet whose key differs from the
+    // variant's can have its name in another letter case.
+    const std::u16string safe = SheetNameFor(stored, {});
+    const std::u16string safeKey = PupilKey(safe);
+    if (const auto it = byKey_.find(safeKey); it != byKey_.end()) return it->second;
+    sheets_.push_back(
+        {safe, AppendWorksheet(document_, safe, {u"240", u"96", u"160", u"160"}), {}});
+    byKey_.emplace(safeKey, sheets_.size() - 1);
+    return sheets_.size() - 1;
+  }
+
+  xercesc::DOMDocument& document_;
+  std::vector<Sheet> sheets_;
+  std::unordered_map<std::u16string, std::size_t> byKey_;        // first sheet of a key
+  std::unordered_map<std::u16string, std::size_t> byTypedName_;  // a name as a record has it
+};
+
+// The accounts of the records, each looked up once: a class folder holds a
+// few dozen, and a directory service may be slow to ask.
+class Accounts {
+ public:
+  const std::u16string& Of(uid_t uid) {
+    const auto [at, added] = names_.try_emplace(uid);
+    if (added) at->second = AccountName(uid);
+    return at->second;
+  }
+
+ private:
+  std::map<uid_t, std::u16string> names_;
+};
+
+// The rows of one run in its pupil's sheet, and beside its first row where
+// it came from.
+void AppendRun(DOMElement* table, const RunRecord& record, Accounts& accounts) {
+  RunRecord::Row first = record.rows.empty() ? RunRecord::Row{} : record.rows.front();
+  first.resize(std::max<std::size_t>(first.size(), 2), Text(u""));
+  first.push_back(Text(u"Компьютер: " + platform::Utf8ToUtf16(record.machine)));
+  first.push_back(Text(u"Учётная запись: " + accounts.Of(record.user)));
+  AppendRow(table, first);
+  for (std::size_t n = 1; n < record.rows.size(); ++n) AppendRow(table, record.rows[n]);
+}
+
+RunRecord::Row ClassRow(const PupilSheets::Sheet& pupil) {
+  std::vector<std::int64_t> lengths;
+  std::int64_t calls = 0;
+  for (const RunRecord* run : pupil.runs) {
+    if (const auto seconds = CountOf(*run, kTotalSecondsCaption)) lengths.push_back(*seconds);
+    calls = SaturatingAdd(calls, CountOf(*run, kExtraInstructionCallsCaption).value_or(0));
+  }
+  const auto lastLength = CountOf(*pupil.runs.back(), kTotalSecondsCaption);
+  const auto median = MedianOf(lengths);
+  return {Text(pupil.name),
+          Number(static_cast<std::int64_t>(pupil.runs.size())),
+          Text(StartText(*pupil.runs.front())),
+          Text(StartText(*pupil.runs.back())),
+          lastLength ? Number(*lastLength) : Text(u""),
+          median ? Number(*median) : Text(u""),
+          Number(calls)};
+}
+
+// What the teacher should know of the records that the rows do not show.
+std::vector<std::u16string> Notes(const ClassRecords& read) {
+  std::vector<std::u16string> notes;
+  if (!read.ownersKept && !read.runs.empty()) {
+    notes.push_back(
+        u"Кто записал каждый запуск, здесь проверить нельзя: файловая система папки с результатами "
+        u"не хранит владельцев файлов (общая папка SMB, sshfs или флешка).");
+  }
+  if (!read.suspects.empty()) {
+    notes.push_back(
+        u"Записи, которые сделала не та учётная запись, что в них указана, не учтены: "
+        u"они на листе «" +
+        std::u16string(kSuspectSheetName) + u"».");
+  }
+  const std::size_t skipped = read.notes.size() - (read.unread > 0 ? 1 : 0);
+  if (skipped > 0) {
+    notes.push_back(u"Пропущено файлов, которые не читаются как записи запусков: " +
+                    DecimalText(static_cast<std::int64_t>(skipped)) + u".");
+  }
+  if (read.unread > 0) {
+    notes.push_back(u"Прочитаны не все записи: ещё " +
+                    DecimalText(static_cast<std::int64_t>(read.unread)) +
+                    u" сверх предела не прочитаны.");
+  }
+  return notes;
+}
+
+void AppendClassSheet(xercesc::DOMDocument& document, const PupilSheets& pupils,
+                      const std::vector<std::u16string>& notes) {
+  const Worksheets sheets = WorksheetsOf(document);
+  // First among the sheets, so that a spreadsheet program opens on it.
+  DOMElement* table = AppendWorksheet(document, SheetNameFor(kClassSheetName, sheets.names),
+                                      {u"160", u"70", u"140", u"140", u"150", u"150", u"220"},
+                                      sheets.elements.empty() ? nullptr : sheets.elements.front());
+  AppendRow(table,
+            {Text(u"Ученик"), Text(u"Запусков"), Text(u"Первый запуск"), Text(u"Последний запуск"),
+             Text(u"Длительность последнего, с"), Text(u"Медиана длительности, с"),
+             Text(u"Дополнительные вызовы инструкций, всего")});
+  for (const PupilSheets::Sheet& pupil : pupils.All()) AppendRow(table, ClassRow(pupil));
+  if (notes.empty()) return;
+  AppendRow(table, {});
+  for (const std::u16string& note : notes) AppendRow(table, {Text(note)});
+}
+
+void AppendSuspectSheet(xercesc::DOMDocument& document, const fs::path& records,
+                        const std::vector<SuspectRecord>& suspects, Accounts& accounts) {
+  DOMElement* table =
+      AppendWorksheet(document, SheetNameFor(kSuspectSheetName, WorksheetsOf(document).names),
+                      {u"320", u"130", u"150", u"110", u"160", u"140"});
+  AppendRow(table, {Text(u"Файл"), Text(u"Владелец файла"), Text(u"Учётная запись в записи"),
+                    Text(u"Компьютер"), Text(u"Ученик"), Text(u"Начало")});
+  for (const SuspectRecord& suspect : suspects) {
+    AppendRow(table, {Text(platform::Utf8ToUtf16((records / suspect.name).native())),
+                      Text(accounts.Of(suspect.owner)), Text(accounts.Of(suspect.record.user)),
+                      Text(platform::Utf8ToUtf16(suspect.record.machine)),
+                      Text(suspect.record.pupil), Text(StartText(suspect.record))});
   }
 }
 
 }  // namespace
 
-ClassWorkbook BuildClassWorkbook(const fs::path& records, std::u16string_view exercise) {
+std::u16string AccountName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && found->pw_name[0] != '\0') {
+    return platform::Utf8ToUtf16(found->pw_name);
+  }
+  return DecimalText(static_cast<std::int64_t>(uid));
+}
+
+std::optional<std::int64_t> MedianOf(std::vector<std::int64_t>& lengths) {
+  if (lengths.empty()) return std::nullopt;
+  std::sort(lengths.begin(), lengths.end());
+  const std::size_t middle = lengths.size() / 2;
+  if (lengths.size() % 2 == 1) return lengths[middle];
+  // std::midpoint never overflows; towards the first, so rounded down.
+  return std::midpoint(lengths[middle - 1], lengths[middle]);
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  return a > kLargest - b ? kLargest : a + b;
+}
+
+ClassWorkbook BuildClassWorkbook(const fs::path& records, std::u16string_view exercise,
+                                 std::size_t maxRecords) {
+  ClassRecordsQuery query;
+  query.exercise = exercise;
+  query.maxRecords = maxRecords;
+  ClassRecords read = ReadClassRecords(records, query);
+
   ClassWorkbook result;
-  std::optional<FileFailure> unlisted;
-  std::vector<NamedRecord> found;
-  for (const std::string& name : ListRecordNames(records, unlisted)) {
-    ReadRecordResult read = ReadRecord(records / name);
-    if (!read.record) {
-      result.skipped.push_back((records / name).native() + ": " + read.skipped);
-      continue;
-    }
-    if (read.record->exercise == exercise) found.push_back({name, std::move(*read.record)});
-  }
-  if (unlisted && unlisted->error != std::errc::no_such_file_or_directory) {
-    result.problem = unlisted->error.message();
-  }
-  std::sort(found.begin(), found.end(), ShowsBefore);
   result.document = LoadTemplate();
   xercesc::DOMDocument& document = *result.document;
-  std::map<const DOMElement*, std::size_t> pupilOf;
-  std::vector<PupilSummary> pupils;
-  for (const NamedRecord& named : found) {
-    AppendRecord(document, named.record);
-    const DOMElement* sheet = FindPupilWorksheet(document, named.record.pupil);
-    auto [at, added] = pupilOf.try_emplace(sheet, pupils.size());
-    if (added) pupils.push_back({std::u16string(sheet->getAttribute(u"ss:Name")), {}});
-    pupils[at->second].runs.push_back(&named.record);
+  Accounts accounts;
+  PupilSheets pupils(document);
+  for (const NamedRecord& named : read.runs) {
+    PupilSheets::Sheet& sheet = pupils.For(named.record.pupil);
+    AppendRun(sheet.table, named.record, accounts);
+    sheet.runs.push_back(&named.record);
   }
-  AppendClassSheet(document, pupils);
-  result.runs = found.size();
+  AppendClassSheet(document, pupils, Notes(read));
+  if (!read.suspects.empty()) AppendSuspectSheet(document, records, read.suspects, accounts);
+
+  result.runs = read.runs.size();
+  result.suspects = read.suspects.size();
+  result.skipped = std::move(read.notes);
+  result.unread = read.unread;
+  result.ownersKept = read.ownersKept;
+  result.failure = std::move(read.failure);
   return result;
 }
 

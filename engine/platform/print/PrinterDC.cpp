@@ -151,6 +151,16 @@ int PrinterDC::EndDoc() {
     Report(u"\"" + documentName_ + u"\" was not printed on " + device_ + u": " + job.problem);
     return SP_ERROR;
   }
+  if (CurrentSpoolerStop().stop_requested()) {
+    // The spooler's answer came after the caller gave up waiting (the
+    // pupil was told the printer does not answer, and may press Print
+    // again): a job kept now would print twice.
+    const bool cancelled = spooler_->Cancel(device_, job.jobId);
+    Report(u"\"" + documentName_ + u"\" was taken by " + device_ + u" after the call was given up; " +
+           (cancelled ? u"the job was cancelled" : u"the job could not be cancelled"));
+    return SP_ERROR;
+  }
+  if (SpooledJobs* jobs = CurrentSpooledJobs()) jobs->Record({spooler_, device_, job.jobId});
   return job.jobId;
 }
 

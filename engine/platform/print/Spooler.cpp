@@ -36,6 +36,7 @@ Installed& InstalledBackend() {
 }
 
 thread_local std::stop_token threadStop;
+thread_local std::shared_ptr<SpooledJobs> threadJobs;
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
@@ -86,11 +87,39 @@ PrinterDC::Geometry GeometryOf(PaperSetup paper) {
 
 }  // namespace
 
-ScopedSpoolerStop::ScopedSpoolerStop(std::stop_token stop) { threadStop = std::move(stop); }
+void SpooledJobs::Record(Job job) {
+  const std::lock_guard lock(mutex_);
+  jobs_.push_back(std::move(job));
+}
 
-ScopedSpoolerStop::~ScopedSpoolerStop() { threadStop = {}; }
+void SpooledJobs::HandOver() {
+  {
+    const std::lock_guard lock(mutex_);
+    taken_ = true;
+  }
+  handedOver_.notify_all();
+}
+
+std::vector<SpooledJobs::Job> SpooledJobs::AwaitHandOver(const std::stop_token& stop) {
+  std::unique_lock lock(mutex_);
+  if (jobs_.empty()) return {};
+  if (handedOver_.wait(lock, stop, [this] { return taken_; })) return {};
+  return std::move(jobs_);
+}
+
+ScopedSpoolerStop::ScopedSpoolerStop(std::stop_token stop, std::shared_ptr<SpooledJobs> jobs) {
+  threadStop = std::move(stop);
+  threadJobs = std::move(jobs);
+}
+
+ScopedSpoolerStop::~ScopedSpoolerStop() {
+  threadStop = {};
+  threadJobs.reset();
+}
 
 const std::stop_token& CurrentSpoolerStop() { return threadStop; }
+
+SpooledJobs* CurrentSpooledJobs() { return threadJobs.get(); }
 
 std::shared_ptr<SpoolerBackend> CurrentSpoolerBackend() {
   Installed& installed = InstalledBackend();

@@ -25,7 +25,9 @@
 // is requested, the calls that thread is in give up within a fraction of
 // a second and later ones fail at once, as if there were no server.
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -61,13 +63,47 @@ class SpoolerBackend {
   // Spools one job of one PDF document titled `title` to `printer`.
   virtual Submission Submit(std::u16string_view printer, std::u16string_view title,
                             std::string_view pdf) = 0;
+  // Cancels job `jobId` of `printer`, one that nobody waits for any more:
+  // its id came after the call that sent it was given up, so it would
+  // print beside the job sent again. Whatever the calling thread's stop,
+  // within a short bound of its own. Whether the spooler cancelled it.
+  virtual bool Cancel(std::u16string_view printer, int jobId) = 0;
+};
+
+// The jobs the spooler took from one task's calls (SpoolerTasks.h), kept
+// until the task's result is taken: the id of a job is the caller's word
+// that it prints, so a job whose task was given up before its result was
+// taken is nobody's, and is cancelled rather than printed beside the job
+// sent again. Thread-safe.
+class SpooledJobs {
+ public:
+  struct Job {
+    std::shared_ptr<SpoolerBackend> spooler;
+    std::u16string printer;
+    int id = 0;
+  };
+  // A job the spooler took on the task's thread.
+  void Record(Job job);
+  // The task's result was taken: its jobs are the taker's.
+  void HandOver();
+  // Waits, once the task's work is done, until its result is taken (then
+  // nothing) or `stop` is requested first (then the jobs to cancel). At
+  // once when the task sent no job.
+  std::vector<Job> AwaitHandOver(const std::stop_token& stop);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any handedOver_;
+  std::vector<Job> jobs_;
+  bool taken_ = false;
 };
 
 // Names the stop token of the spooler calls this thread makes while it
-// lives (one at a time per thread).
+// lives (one at a time per thread), and where the jobs it sends are
+// recorded (none: not recorded).
 class ScopedSpoolerStop {
  public:
-  explicit ScopedSpoolerStop(std::stop_token stop);
+  explicit ScopedSpoolerStop(std::stop_token stop, std::shared_ptr<SpooledJobs> jobs = nullptr);
   ~ScopedSpoolerStop();
   ScopedSpoolerStop(const ScopedSpoolerStop&) = delete;
   ScopedSpoolerStop& operator=(const ScopedSpoolerStop&) = delete;
@@ -75,6 +111,8 @@ class ScopedSpoolerStop {
 // This thread's stop token; one that is never requested where none was
 // named.
 const std::stop_token& CurrentSpoolerStop();
+// Where this thread's jobs are recorded; null where nothing was named.
+SpooledJobs* CurrentSpooledJobs();
 
 // The backend the calls below use: the one installed last, or else CUPS.
 // Safe from any thread.

@@ -6,18 +6,25 @@
 
 namespace platform {
 
-std::jthread& SpoolerTasks::Launch(std::function<void()> body) {
-  std::erase_if(running_, [](const Running& task) { return task.done->load(); });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::jthread thread([body = std::move(body), done, wake = wake_](std::stop_token stop) {
+std::jthread& SpoolerTasks::Launch(std::function<void()> body, std::shared_ptr<SpooledJobs> jobs) {
+  std::erase_if(running_, [](const Running& task) { return task.finished->load(); });
+  auto ready = std::make_shared<std::atomic<bool>>(false);
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::jthread thread([body = std::move(body), jobs = std::move(jobs), ready, finished,
+                       wake = wake_](std::stop_token stop) {
     {
-      const ScopedSpoolerStop scope(stop);
+      const ScopedSpoolerStop scope(stop, jobs);
       body();
     }
-    done->store(true);
     if (wake) wake();
+    ready->store(true);
+    ready->notify_all();
+    for (const SpooledJobs::Job& job : jobs->AwaitHandOver(stop)) {
+      job.spooler->Cancel(job.printer, job.id);
+    }
+    finished->store(true);
   });
-  running_.push_back(Running{std::move(thread), std::move(done)});
+  running_.push_back(Running{std::move(thread), std::move(ready), std::move(finished)});
   return running_.back().thread;
 }
 
@@ -27,10 +34,7 @@ void SpoolerTasks::Stop() {
 }
 
 void SpoolerTasks::Wait() {
-  for (Running& task : running_) {
-    if (task.thread.joinable()) task.thread.join();
-  }
-  running_.clear();
+  for (Running& task : running_) task.ready->wait(false);
 }
 
 }  // namespace platform

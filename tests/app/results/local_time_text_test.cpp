@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "app/results/LocalTimeText.h"
@@ -46,7 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"MSK-3", 1798761599, u"01-January-2027 02:59", "2027-01-01-02-59-59"},
         TimeCase{"UTC", 951782400, u"29-February-2000 00:00", "2000-02-29-00-00-00"},
         // Seconds are dropped from the start time, not rounded.
-        TimeCase{"UTC", 1796841059, u"09-December-2026 18:30", "2026-12-09-18-30-59"}));
+        TimeCase{"UTC", 1796841059, u"09-December-2026 18:30", "2026-12-09-18-30-59"},
+        // A record's start is a pupil's to forge. The last second whose year
+        // the calendar holds: a year past the largest int once 1900 is
+        // added, which must not overflow on the way.
+        TimeCase{"UTC", 67768036191676799, u"31-December-2147485547 23:59",
+                 "2147485547-12-31-23-59-59"},
+        TimeCase{"UTC", 67768036191676800, u"?", "unknown-time"},
+        TimeCase{"UTC", std::numeric_limits<std::int64_t>::max(), u"?", "unknown-time"},
+        TimeCase{"MSK-3", std::numeric_limits<std::int64_t>::min(), u"?", "unknown-time"},
+        TimeCase{"UTC", -1, u"31-December-1969 23:59", "1969-12-31-23-59-59"}));
 
 TEST_P(StatisticsTimeTextTest, FollowsTheLocalZoneWithEnglishMonthNames) {
   EXPECT_EQ(results::FormatStartTime(GetParam().seconds), GetParam().startTime);

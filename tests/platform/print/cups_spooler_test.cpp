@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "engine/platform/debug/DebugOutput.h"
@@ -156,6 +157,27 @@ TEST_F(CupsSpoolerTest, AStoppedQueueKeepsTheJobUntilItIsStartedAgain) {
   EXPECT_EQ(server.WaitForJob("Office", job), IPP_JSTATE_COMPLETED) << server.ErrorLog();
   EXPECT_THAT(testprint::LayoutLines(server.OutputOf("Office")),
               ElementsAre(ElementsAre(HasSubstr("Ждёт"))));
+}
+
+// A job whose id came after its caller gave up is no one's: the backend
+// cancels it over a connection of its own, although the calling thread's
+// stop is requested, and the queue started again prints nothing of it.
+TEST_F(CupsSpoolerTest, AJobNobodyWaitsForIsCancelledWhateverTheStop) {
+  AddQueue({.name = "Office"});
+  ASSERT_TRUE(server.StopQueue("Office")) << server.Problem();
+  const std::unique_ptr<PrinterDC> dc = platform::CreateDCW(u"Office");
+  ASSERT_TRUE(dc);
+  const int job = PrintLine(*dc, u"Поздно");
+  ASSERT_GT(job, 0);
+  std::stop_source gaveUp;
+  gaveUp.request_stop();
+  {
+    const platform::ScopedSpoolerStop scope(gaveUp.get_token());
+    EXPECT_TRUE(platform::CurrentSpoolerBackend()->Cancel(u"Office", job));
+  }
+  ASSERT_TRUE(server.StartQueue("Office")) << server.Problem();
+  EXPECT_EQ(server.WaitForJob("Office", job), IPP_JSTATE_CANCELED) << server.ErrorLog();
+  EXPECT_FALSE(std::filesystem::exists(server.OutputOf("Office")));
 }
 
 TEST_F(CupsSpoolerTest, AJobThatCannotBePrintedLeavesTheProgramRunning) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/print/PrinterDC.h"
 #include "engine/platform/print/Spooler.h"
 #include "engine/platform/print/SpoolerTasks.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"
@@ -95,6 +96,65 @@ TEST_F(SpoolerTasksTest, AbandonAndStopEndCallsThatWaitForTheServer) {
   auto next = tasks.Start<std::vector<PrinterInfo2>>(ListPrinters);
   tasks.Wait();
   EXPECT_THAT(next->Take().value_or(std::vector<PrinterInfo2>{}), SizeIs(1));
+}
+
+// One page on the printer "Office"; EndDoc's answer.
+int PrintOnePage() {
+  const std::unique_ptr<platform::PrinterDC> dc = platform::CreateDCW(u"Office");
+  if (!dc || dc->StartDocW(platform::DocInfo{u"Статистика"}) <= 0) return platform::SP_ERROR;
+  dc->StartPage();
+  dc->TextOutW(10, 10, u"Аня");
+  dc->EndPage();
+  return dc->EndDoc();
+}
+
+// The id came in time, but the caller gave up before it took it (the
+// dialog's bound passed first), or dropped the task: nobody saw the id, so
+// the job is cancelled all the same. A job whose id was taken stays.
+TEST_F(SpoolerTasksTest, AJobWhoseResultIsNeverTakenIsCancelled) {
+  auto taken = tasks.Start<int>(PrintOnePage);
+  tasks.Wait();
+  const int takenId = taken->Take().value_or(0);
+  ASSERT_GT(takenId, 0);
+  auto abandoned = tasks.Start<int>(PrintOnePage);
+  tasks.Wait();
+  abandoned->Abandon();
+  auto dropped = tasks.Start<int>(PrintOnePage);
+  tasks.Wait();
+  dropped.reset();
+  tasks.Stop();  // joins the threads, which cancel first
+
+  const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
+  ASSERT_THAT(jobs, SizeIs(3));
+  EXPECT_EQ(jobs[0].id, takenId);
+  EXPECT_FALSE(jobs[0].cancelled);
+  EXPECT_TRUE(jobs[1].cancelled);
+  EXPECT_TRUE(jobs[2].cancelled);
+}
+
+// A server that takes the job at once and answers late: the caller gives
+// up first (the dialog's bound passes and the pupil is told the printer
+// does not answer). The id that comes then is no one's, so the job is
+// cancelled, and Print pressed again prints once.
+TEST_F(SpoolerTasksTest, AJobWhoseIdComesAfterItWasAbandonedIsCancelled) {
+  const auto print = PrintOnePage;
+  spooler->HoldAnswers();
+  auto abandoned = tasks.Start<int>(print);
+  ASSERT_TRUE(spooler->WaitForJobs(1));
+  abandoned->Abandon();
+  spooler->Release();
+  tasks.Wait();
+  EXPECT_EQ(abandoned->Take(), platform::SP_ERROR);
+
+  auto again = tasks.Start<int>(print);
+  tasks.Wait();
+  const std::optional<int> job = again->Take();
+  ASSERT_TRUE(job.has_value());
+  const std::vector<platform::HeadlessSpooler::Job> jobs = spooler->Jobs();
+  ASSERT_THAT(jobs, SizeIs(2));
+  EXPECT_TRUE(jobs[0].cancelled);
+  EXPECT_FALSE(jobs[1].cancelled);
+  EXPECT_EQ(jobs[1].id, *job);
 }
 
 // A result that comes after its taker is gone is dropped with the task.

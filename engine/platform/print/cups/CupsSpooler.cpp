@@ -27,6 +27,10 @@ constexpr int kConnectMs = 5000;
 constexpr auto kAnswerLimit = std::chrono::seconds(20);
 // How often a wait for the server looks whether it should give up.
 constexpr double kWaitSliceSeconds = 0.1;
+// The limits of the one request made after the caller gave up: cancelling
+// a job nobody waits for. Short, since they may hold the program's end.
+constexpr int kCancelConnectMs = 2000;
+constexpr auto kCancelAnswerLimit = std::chrono::seconds(3);
 
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
@@ -40,7 +44,12 @@ std::u16string LastError() { return Utf8ToUtf16(cupsLastErrorString()); }
 // does when the server is not there.
 class Connection {
  public:
-  Connection() : stop_(CurrentSpoolerStop()), onStop_(stop_, [this] { Cancel(); }) {
+  // A connection that the calling thread's spooler stop ends.
+  Connection() : Connection(CurrentSpoolerStop(), kConnectMs, kAnswerLimit) {}
+  // A connection with limits of its own that `stop` ends (a default token:
+  // nothing but the limits).
+  Connection(std::stop_token stop, int connectMs, std::chrono::seconds answerLimit)
+      : stop_(std::move(stop)), answerLimit_(answerLimit), onStop_(stop_, [this] { Cancel(); }) {
     // libcups keeps its settings per thread and reads the environment once
     // per thread: the server named now, not the one of an earlier call,
     // and never a password prompt on a terminal.
@@ -48,7 +57,7 @@ class Connection {
     cupsSetPasswordCB2(NoPassword, nullptr);
     if (stop_.stop_requested()) return;
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kConnectMs, &cancel_);
+                         connectMs, &cancel_);
     if (http_ != nullptr) httpSetTimeout(http_, kWaitSliceSeconds, &Connection::KeepWaiting, this);
   }
   ~Connection() {
@@ -71,10 +80,11 @@ class Connection {
   static int KeepWaiting(http_t*, void* data) {
     const auto* self = static_cast<const Connection*>(data);
     if (self->stop_.stop_requested()) return 0;
-    return std::chrono::steady_clock::now() - self->waitingSince_ < kAnswerLimit ? 1 : 0;
+    return std::chrono::steady_clock::now() - self->waitingSince_ < self->answerLimit_ ? 1 : 0;
   }
 
   std::stop_token stop_;
+  std::chrono::seconds answerLimit_;
   alignas(std::atomic_ref<int>::required_alignment) int cancel_ = 0;
   std::stop_callback<std::function<void()>> onStop_;
   http_t* http_ = nullptr;
@@ -203,11 +213,17 @@ SpoolerBackend::Submission CupsSpooler::Submit(std::u16string_view printer,
   if (job <= 0) return {0, LastError()};
 
   // A job the server holds only part of is cancelled, so that no half
-  // document waits in the queue; but not when the call is stopped, as the
-  // server that did not answer would not answer that either.
+  // document waits in the queue. When the call was stopped while the
+  // server had the job, it may have the whole document and print it
+  // later, beside the job sent again: it is cancelled over a connection
+  // of its own, which the stop does not end.
   const auto abandon = [&](std::u16string problem) {
-    connection.Restart();
-    if (!connection.Stopped()) cupsCancelJob2(http, name.c_str(), job, 1);
+    if (connection.Stopped()) {
+      Cancel(printer, job);
+    } else {
+      connection.Restart();
+      cupsCancelJob2(http, name.c_str(), job, 1);
+    }
     return Submission{0, std::move(problem)};
   };
   connection.Restart();
@@ -229,6 +245,13 @@ SpoolerBackend::Submission CupsSpooler::Submit(std::u16string_view printer,
     return abandon(LastError());
   }
   return {job, {}};
+}
+
+bool CupsSpooler::Cancel(std::u16string_view printer, int jobId) {
+  const Connection connection(std::stop_token(), kCancelConnectMs, kCancelAnswerLimit);
+  if (!connection.Open()) return false;
+  // Not purged: the queue's history shows the job as cancelled.
+  return cupsCancelJob2(connection.Get(), Utf16ToUtf8(printer).c_str(), jobId, 0) == IPP_STATUS_OK;
 }
 
 }  // namespace platform::print

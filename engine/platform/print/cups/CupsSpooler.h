@@ -9,7 +9,9 @@
 // call waits for ever: opening the connection and each answer have limits,
 // and the calling thread's spooler stop (Spooler.h) ends any wait at once.
 // libcups never asks for a password here: a server that wants one refuses
-// the job instead of waiting on a terminal.
+// the job instead of waiting on a terminal. A job whose fate the caller
+// stopped waiting for is cancelled (Cancel), over a connection of its own
+// with short limits.
 
 #include "engine/platform/print/Spooler.h"
 
@@ -21,6 +23,7 @@ class CupsSpooler final : public SpoolerBackend {
   std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
   Submission Submit(std::u16string_view printer, std::u16string_view title,
                     std::string_view pdf) override;
+  bool Cancel(std::u16string_view printer, int jobId) override;
 };
 
 }  // namespace platform::print

@@ -52,10 +52,16 @@ void HeadlessSpooler::Hold() {
   held_ = true;
 }
 
+void HeadlessSpooler::HoldAnswers() {
+  const std::lock_guard lock(mutex_);
+  answersHeld_ = true;
+}
+
 void HeadlessSpooler::Release() {
   {
     const std::lock_guard lock(mutex_);
     held_ = false;
+    answersHeld_ = false;
   }
   released_.notify_all();
 }
@@ -110,7 +116,21 @@ SpoolerBackend::Submission HeadlessSpooler::Submit(std::u16string_view printer,
   jobs_.push_back(
       Job{id, std::u16string(printer), std::u16string(title), std::string(pdf)});
   jobAdded_.notify_all();
+  // The server has the job; its answer is late, and no stop of the caller
+  // takes the job back.
+  released_.wait(lock, [this] { return !answersHeld_; });
   return {id, {}};
+}
+
+bool HeadlessSpooler::Cancel(std::u16string_view printer, int jobId) {
+  const std::lock_guard lock(mutex_);
+  for (Job& job : jobs_) {
+    if (job.id == jobId && job.printer == printer) {
+      job.cancelled = true;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

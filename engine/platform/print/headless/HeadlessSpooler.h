@@ -5,8 +5,10 @@
 //
 // A held spooler is a print server that does not answer: every call waits
 // until the test releases it, or until the calling thread's spooler stop
-// is requested (then it fails as without a server). Nothing here waits on
-// the clock. Thread-safe.
+// is requested (then it fails as without a server). A spooler whose
+// answers are held is a server that takes each job at once but answers
+// late: the job is kept, and its id comes back only at Release, even to a
+// caller that has given up. Nothing here waits on the clock. Thread-safe.
 
 #include <condition_variable>
 #include <filesystem>
@@ -32,6 +34,7 @@ class HeadlessSpooler final : public SpoolerBackend {
     std::u16string printer;
     std::u16string title;
     std::string pdf;
+    bool cancelled = false;  // it will not print
   };
 
   // Printers are listed in the order they were added; adding a name that
@@ -48,6 +51,9 @@ class HeadlessSpooler final : public SpoolerBackend {
 
   // From now on every call waits for Release.
   void Hold();
+  // From now on each job is kept at once and its id waits for Release,
+  // whatever the caller's stop.
+  void HoldAnswers();
   // Lets every waiting call and the later ones go on.
   void Release();
   // How many calls wait for Release now.
@@ -57,6 +63,8 @@ class HeadlessSpooler final : public SpoolerBackend {
   std::optional<PaperSetup> DefaultPaper(std::u16string_view printer) override;
   Submission Submit(std::u16string_view printer, std::u16string_view title,
                     std::string_view pdf) override;
+  // Marks the job cancelled, held or not.
+  bool Cancel(std::u16string_view printer, int jobId) override;
 
  private:
   Printer* Find(std::u16string_view name);
@@ -68,6 +76,7 @@ class HeadlessSpooler final : public SpoolerBackend {
   std::condition_variable_any released_;
   mutable std::condition_variable_any jobAdded_;
   bool held_ = false;
+  bool answersHeld_ = false;
   int waiting_ = 0;
   std::vector<Printer> printers_;
   std::u16string default_;
