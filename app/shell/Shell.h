@@ -19,12 +19,14 @@
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/pieces/ScreenText.h"
 #include "app/shell/ControlRef.h"
 #include "app/results/StatisticsSession.h"
 #include "app/results/StatisticsWorkbook.h"
@@ -108,7 +110,7 @@ class IMAppShell {
   // to the class's folder on the session's own thread). false when there
   // is no workbook or a run could be kept only in memory.
   bool SaveStatistics();
-  // A copy of the pupil's workbook at `path`; an empty path (or the
+  // A copy of the pupil's sheet at `path`; an empty path (or the
   // workbook's own) records, as SaveStatistics does.
   bool SaveStatisticsAs(const std::u16string& path);
   // The session, made on first use.
@@ -118,6 +120,18 @@ class IMAppShell {
   // printer (on printTasks) and closes it once they have printed. The
   // dialog belongs to `screen` and goes when it closes.
   long OpenPrintDialog(IMDialogBase* screen);
+  // Print and Save As show the pupil's sheet with the earlier runs, which
+  // the session reads on its own thread: while they are on their way the
+  // end screen says so on `status`, and `action` (the button pressed last)
+  // runs by itself once they come, or with what is known when they do not
+  // come within StatisticsSession::kEarlierRunsWait.
+  struct SheetWait {
+    std::function<void()> action;
+    uint32_t timer = 0;
+  };
+  void WhenPupilSheetReady(IMDialogBase* screen, shell::TextPicture* status,
+                           const std::shared_ptr<SheetWait>& wait, std::function<void()> action);
+  void GoOnWithPupilSheet(shell::TextPicture* status, const std::shared_ptr<SheetWait>& wait);
   // The end screen's Save As: with a workbook, the Save As dialog over
   // `screen` showing the statistics file's path, whose button saves to the
   // path in its field and then closes it. The dialog belongs to `screen`
