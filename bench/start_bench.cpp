@@ -1,13 +1,14 @@
 // The window's thread at Start over a class's folder in which a pupil planted
 // a valid workbook view of 60 MiB of empty rows: the statistics session's
 // Open alone, and the whole press of Enter on the start screen in the program
-// on the headless backends, up to the first frame of the instruction. The
-// delivery thread reads the class's folder meanwhile; nothing here waits on
-// it.
+// on the headless backends, up to the first frame of the instruction drawn.
+// The delivery thread reads the class's folder meanwhile; nothing here waits
+// on it.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,35 +112,43 @@ class HeadlessProgram {
   App* app = nullptr;
 };
 
+// Timed: the three messages of Enter handled (the workbook opened, the
+// instruction built, the start screen closed) and the first frame of the
+// instruction drawn, as the loop's next pass draws it; not the pass's wait
+// for the next frame's time.
 void BM_EnterToTheFirstFrameOverAPlantedView(benchmark::State& state) {
   const PlantedClassFolder planted;
   const results::ScopedMachineStatisticsFolder machine(planted.folder);
   HeadlessProgram program;
   program.Type(u"Ваня");
+  IMWindow* root = program.app->Window();
   for (auto _ : state) {
     program.Post(WM_KEYDOWN, VK_RETURN);
     program.Post(WM_CHAR, VK_RETURN);
     program.Post(WM_KEYUP, VK_RETURN);
-    program.Step();
-    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int message = 0; message < 3; ++message) RunMessageLoopPass(root);
+    root->Update(IMEvent(root, kEventUpdate));
+    root->RenderFrame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!program.app->IsInstructionRunning()) {
       state.SkipWithError("Enter did not start the instruction");
       break;
     }
     // The game's first screen, then the exit prompt's Retry: the start
     // screen again, the name typed, untimed.
+    program.Step();
     program.Post(WM_KEYDOWN, VK_ESCAPE);
     program.Post(WM_KEYUP, VK_ESCAPE);
     program.Step();
     program.app->Restart();
     program.Step();
     program.Type(u"Ваня");
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_EnterToTheFirstFrameOverAPlantedView)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(20);
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <exception>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -115,7 +116,9 @@ constexpr char16_t kWaitingLine[] =
 // --- The delivery --------------------------------------------------------------
 
 struct StatisticsSession::Delivery {
-  // Set once, before the thread starts.
+  // Set before the thread starts; `records` and `workbook` once more by
+  // the thread itself when it has chosen the class's folder, before its
+  // first round.
   fs::path records;
   fs::path workbook;
   fs::path outbox;
@@ -164,7 +167,10 @@ struct StatisticsSession::Delivery {
   // One round: the outbox and the records in memory into the records
   // folder, then the class's workbook brought up to date when any came.
   void Round();
+  // The thread: the folder chosen, then rounds and reads as asked until
+  // Finish; Serve is its loop.
   void Run();
+  void Serve();
   void ChooseClassFolder();
   void UseClassFolder(const fs::path& folder, bool shared);
   void ReadEarlierRuns(std::uint64_t read, const std::u16string& pupil);
@@ -284,11 +290,22 @@ void StatisticsSession::Delivery::Round() {
 void StatisticsSession::Delivery::Run() {
   // A library session of its own: the window's thread may end its last
   // workbook while a round reads the class's one here.
-  const XercesSession xerces;
+  std::optional<XercesSession> xerces;
+  Guarded(u"starting the XML library", [&xerces] { xerces.emplace(); });
   Guarded(u"choosing the class's folder", [this] {
     WaitWhileClassFolderHeld();
     ChooseClassFolder();
   });
+  // Should even the loop's own steps throw, the thread ends as if stopped:
+  // the runs wait in the outbox for the next start.
+  Guarded(u"the delivery thread", [this] { Serve(); });
+  const std::lock_guard lock(mutex);
+  busy = false;
+  exited = true;
+  changed.notify_all();
+}
+
+void StatisticsSession::Delivery::Serve() {
   std::unique_lock lock(mutex);
   // Whatever happened while choosing, the rounds go to the folder named.
   chosen = true;
@@ -296,9 +313,9 @@ void StatisticsSession::Delivery::Run() {
     changed.wait(lock, [this] { return requested || earlier.wanted || stopping; });
     if (stopping && !requested) break;
     busy = true;
-    if (earlier.wanted && !stopping) {
-      // First: the pupil waits for these at the end screen, while a round
-      // only moves what is safe in the outbox already.
+    // A round first: the run never waits for a read, which may be long
+    // over a large records folder, and Print waits for it only so long.
+    if (!requested && earlier.wanted && !stopping) {
       earlier.wanted = false;
       const std::uint64_t read = earlier.read;
       const std::u16string pupil = earlier.pupil;
@@ -332,8 +349,6 @@ void StatisticsSession::Delivery::Run() {
       lock.lock();
     }
   }
-  exited = true;
-  changed.notify_all();
 }
 
 // --- The session ------------------------------------------------------------------
@@ -463,10 +478,7 @@ bool StatisticsSession::Record() {
 
 bool StatisticsSession::SaveAs(std::u16string_view path) {
   if (!workbook_) return false;
-  const auto spelled = [](std::u16string_view text) {
-    return fs::absolute(fs::path(platform::Utf16ToUtf8(text))).lexically_normal();
-  };
-  if (path.empty() || spelled(path) == spelled(workbook_->GetPath())) return Record();
+  if (path.empty() || workbook_->NamesOwnFile(path)) return Record();
   return workbook_->SaveCopy(path);
 }
 

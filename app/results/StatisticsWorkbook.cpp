@@ -156,6 +156,15 @@ std::u16string StatisticsWorkbook::SaveProblem() const { return saveProblem_; }
 
 std::u16string StatisticsWorkbook::GetPath() const { return platform::Utf8ToUtf16(path_.native()); }
 
+bool StatisticsWorkbook::NamesOwnFile(std::u16string_view path) const {
+  const auto spelled = [](const fs::path& written) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(written, error);
+    return (error ? written : absolute).lexically_normal();
+  };
+  return spelled(ToFileSystemPath(path)) == spelled(path_);
+}
+
 void StatisticsWorkbook::MoveTo(std::u16string_view path) { path_ = ToFileSystemPath(path); }
 
 bool StatisticsWorkbook::SaveCopy(std::u16string_view path) {

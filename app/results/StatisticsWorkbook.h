@@ -122,6 +122,10 @@ class StatisticsWorkbook {
   // The workbook's own path, as it was given but for the file name's
   // conversion.
   std::u16string GetPath() const;
+  // Whether `path` names the own file as written, once made absolute and
+  // its "." and ".." resolved: nothing on disk is asked, since the own file
+  // may lie on a share that hangs.
+  bool NamesOwnFile(std::u16string_view path) const;
   // The own path becomes `path` (converted as at construction); nothing is
   // read or written. For a workbook opened before its folder was known.
   void MoveTo(std::u16string_view path);
