@@ -33,16 +33,17 @@ namespace fs = std::filesystem;
 constexpr char16_t kTitle[] = u"Игра «Пестрель»";
 constexpr std::size_t kPlantedBytes = 60u << 20;
 
-// A temporary machine-wide folder holding the planted view, and a home of
-// its own for the pupil's data folder.
+// A temporary machine-wide folder holding the planted view (or none, for
+// the yardstick), and a home of its own for the pupil's data folder.
 struct PlantedClassFolder {
-  PlantedClassFolder() {
+  explicit PlantedClassFolder(bool planted = true) {
     std::string pattern = (fs::temp_directory_path() / "start-bench-XXXXXX").native();
     root = ::mkdtemp(pattern.data());
     folder = root / "vanto";
     fs::create_directories(folder);
     fs::create_directories(root / "home");
     ::setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
+    if (!planted) return;
     std::ofstream view(folder / "Игра «Пестрель».xls", std::ios::binary);
     view << "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
             " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
@@ -113,11 +114,12 @@ class HeadlessProgram {
 };
 
 // Timed: the three messages of Enter handled (the workbook opened, the
-// instruction built, the start screen closed) and the first frame of the
-// instruction drawn, as the loop's next pass draws it; not the pass's wait
-// for the next frame's time.
+// instruction built, the start screen closed) and, with the argument 1, the
+// first frame of the instruction drawn, as the loop's next pass draws it;
+// never the pass's wait for the next frame's time. The second argument 0
+// leaves the view out, as the yardstick.
 void BM_EnterToTheFirstFrameOverAPlantedView(benchmark::State& state) {
-  const PlantedClassFolder planted;
+  const PlantedClassFolder planted(state.range(1) == 1);
   const results::ScopedMachineStatisticsFolder machine(planted.folder);
   HeadlessProgram program;
   program.Type(u"Ваня");
@@ -128,8 +130,10 @@ void BM_EnterToTheFirstFrameOverAPlantedView(benchmark::State& state) {
     program.Post(WM_KEYUP, VK_RETURN);
     const auto start = std::chrono::steady_clock::now();
     for (int message = 0; message < 3; ++message) RunMessageLoopPass(root);
-    root->Update(IMEvent(root, kEventUpdate));
-    root->RenderFrame();
+    if (state.range(0) == 1) {
+      root->Update(IMEvent(root, kEventUpdate));
+      root->RenderFrame();
+    }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!program.app->IsInstructionRunning()) {
       state.SkipWithError("Enter did not start the instruction");
@@ -147,6 +151,10 @@ void BM_EnterToTheFirstFrameOverAPlantedView(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EnterToTheFirstFrameOverAPlantedView)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
