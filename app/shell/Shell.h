@@ -99,7 +99,8 @@ class IMAppShell {
   // to the class's folder, which the window never waits on.
   //
   // The pupil confirmed a name: the workbook of this exercise, opened for
-  // that pupil's sheet; nothing for a name of spaces or none. The runs of a
+  // that pupil's sheet without reading the class's folder (the earlier runs
+  // follow on the session's thread); nothing for a name of spaces or none. The runs of a
   // workbook still open from an earlier pupil are recorded first. The
   // window's closing records whatever is left.
   void OpenWorkbook(const std::u16string& pupil);
@@ -120,18 +121,6 @@ class IMAppShell {
   // printer (on printTasks) and closes it once they have printed. The
   // dialog belongs to `screen` and goes when it closes.
   long OpenPrintDialog(IMDialogBase* screen);
-  // Print and Save As show the pupil's sheet with the earlier runs, which
-  // the session reads on its own thread: while they are on their way the
-  // end screen says so on `status`, and `action` (the button pressed last)
-  // runs by itself once they come, or with what is known when they do not
-  // come within StatisticsSession::kEarlierRunsWait.
-  struct SheetWait {
-    std::function<void()> action;
-    uint32_t timer = 0;
-  };
-  void WhenPupilSheetReady(IMDialogBase* screen, shell::TextPicture* status,
-                           const std::shared_ptr<SheetWait>& wait, std::function<void()> action);
-  void GoOnWithPupilSheet(shell::TextPicture* status, const std::shared_ptr<SheetWait>& wait);
   // The end screen's Save As: with a workbook, the Save As dialog over
   // `screen` showing the statistics file's path, whose button saves to the
   // path in its field and then closes it. The dialog belongs to `screen`
@@ -217,6 +206,18 @@ class IMAppShell {
   // nothing, and the control below gets the keyboard back with the key's
   // release, or with the next key pressed.
   void TakeKeysWhileOpen(IMDialogBase* overlay);
+  // Print and Save As show the pupil's sheet with the earlier runs, which
+  // the session reads on its own thread: while they are on their way the
+  // end screen says so on `status`, and `action` (the button pressed last)
+  // runs by itself once they come, or with what is known when they do not
+  // come within StatisticsSession::kEarlierRunsWait.
+  struct SheetWait {
+    std::function<void()> action;
+    uint32_t timer = 0;
+  };
+  void WhenPupilSheetReady(IMDialogBase* screen, shell::TextPicture* status,
+                           const std::shared_ptr<SheetWait>& wait, std::function<void()> action);
+  void GoOnWithPupilSheet(shell::TextPicture* status, const std::shared_ptr<SheetWait>& wait);
 
   ScreenBuilder optionsBuilder;        // an options screen; none in this program
   // The overlays the shell opens, each held only while it is open: a
