@@ -102,6 +102,9 @@ std::vector<NamedRecord> OutboxRunsOf(const fs::path& outbox, std::u16string_vie
   return runs;
 }
 
+// The most runs the pupil's sheet shows, the latest ones.
+constexpr std::size_t kMaxSheetRuns = 5000;
+
 // At most this many of a read's notes become debug lines: a planted folder
 // may hold thousands of files that are no records.
 constexpr std::size_t kNotesReported = 20;
@@ -614,6 +617,13 @@ void StatisticsSession::BuildPupilSheet() {
     if (named.record.exercise == delivery_->exercise && PupilKey(named.record.pupil) == key) add(named);
   }
   std::stable_sort(runs.begin(), runs.end(), ShowsBefore);
+  // Built here on the window's thread: records planted in the pupil's name
+  // by the thousand must not stall it, and no pupil makes this many.
+  if (runs.size() > kMaxSheetRuns) {
+    Report(platform::Utf8ToUtf16(std::to_string(runs.size() - kMaxSheetRuns)) +
+           u" earlier runs of the pupil left off the sheet");
+    runs.erase(runs.begin(), runs.end() - static_cast<std::ptrdiff_t>(kMaxSheetRuns));
+  }
   std::vector<RunRecord> records;
   records.reserve(runs.size());
   for (NamedRecord& named : runs) records.push_back(std::move(named.record));
