@@ -224,7 +224,11 @@ check_answers() {
     ((figures[n] <= bound)) || fail "${answers[n]}: more than $bound ms $1 (all: $(list_answers))"
   done
 }
-list_answers() { local IFS=,; echo "${answers[*]}" | sed 's/,/, /g'; }
+list_answers() {
+  local joined="" answer
+  for answer in "${answers[@]}"; do joined+="${joined:+, }$answer"; done
+  echo "$joined"
+}
 
 start_program() {
   XDG_DATA_HOME=$data HOME=$work/home SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
