@@ -41,6 +41,10 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # programs recording runs at once on each (skipped with one line where FUSE,
 # sshd or mount namespaces are missing).
 timeout --kill-after=10 600 bash tests/sshfs/machines.sh "$build"
+# The real program with the class's folder such a share whose server stops
+# answering: it answers every key at once, ends on Close within 2 s, and
+# the run reaches the class at the next start.
+timeout --kill-after=10 600 bash tests/xvfb/share_stopped.sh "$build"
 
 # The real program on a private X server: installed where a desktop finds
 # it, then one run scripted with xdotool from the start screen to Close.

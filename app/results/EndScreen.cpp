@@ -10,19 +10,23 @@ void MakeUnavailable(Button* button) {
   button->SetDirty(true);
 }
 
-}  // namespace
-
-void ShowRunPlace(TextPicture* label, const std::u16string& text) {
+void ShowLine(TextPicture* label, const std::u16string& text, int32_t y) {
   if (text.empty()) {
     label->Hide();
     return;
   }
   label->SetText(text);
   label->SetRect(label->GetSourceRect());
-  label->SetPosition(30, 550);
+  label->SetPosition(30, y);
   label->Show();
   label->SetDirty(true);
 }
+
+}  // namespace
+
+void ShowRunPlace(TextPicture* label, const std::u16string& text) { ShowLine(label, text, 550); }
+
+void ShowSheetStatus(TextPicture* label, const std::u16string& text) { ShowLine(label, text, 575); }
 
 EndScreenParts BuildEndScreen(IMDialogBase* window, const EndScreenTexts& texts,
                               bool hasStatistics) {
@@ -42,6 +46,8 @@ EndScreenParts BuildEndScreen(IMDialogBase* window, const EndScreenTexts& texts,
   // Under the buttons, where a teacher looking at the screen sees it.
   parts.runPlace = AddText(screen, 30, 550, u"", 18);
   ShowRunPlace(parts.runPlace, texts.runPlace);
+  parts.sheetStatus = AddText(screen, 30, 575, u"", 18);
+  ShowSheetStatus(parts.sheetStatus, u"");
 
   parts.print = AddSkinButton(screen, 30, 490, u"PrintButton");
   parts.saveAs = AddSkinButton(screen, 128, 490, u"SaveAsButton");

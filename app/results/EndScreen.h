@@ -30,11 +30,21 @@ struct EndScreenParts {
   Button* close = nullptr;
   Button* exit = nullptr;
   TextPicture* runPlace = nullptr;  // under the buttons; hidden while empty
+  // Under the run's place: what Print and Save As wait for; hidden while
+  // empty.
+  TextPicture* sheetStatus = nullptr;
 };
+
+// Print and Save As show the pupil's earlier runs too, which may still be
+// on their way from the class's folder.
+inline constexpr char16_t kEarlierRunsLoadingText[] = u"Прежние результаты ещё загружаются…";
+inline constexpr char16_t kEarlierRunsUnreadText[] = u"Прежние результаты прочитать не удалось.";
 
 // Shows `text` as the run's place on the end screen's `label`; hides it
 // for an empty text.
 void ShowRunPlace(TextPicture* label, const std::u16string& text);
+// The same for the line of what Print and Save As wait for.
+void ShowSheetStatus(TextPicture* label, const std::u16string& text);
 
 // Grey over the print and save buttons of a run without statistics.
 inline constexpr uint32_t kUnavailableTint = 0xFF808080u;

@@ -24,7 +24,9 @@ std::filesystem::path UserStatisticsFolder();
 // The machine-wide folder when it is a real directory (not a symbolic link
 // to one) that this user may write into; else the per-user folder as above.
 // The machine-wide folder is never created here. Empty when neither is
-// available: the statistics file then lands in the current folder.
+// available: the statistics file then lands in the current folder. Asking
+// may wait as long as a share mounted there does not answer: the program
+// asks on the statistics session's delivery thread, never on the window's.
 std::filesystem::path StatisticsFolder();
 
 // The folder whose records the teacher reads: the machine-wide folder when

@@ -44,7 +44,27 @@ StatisticsWorkbook::StatisticsWorkbook(std::u16string_view path, std::u16string_
   Adopt(Load());
 }
 
+StatisticsWorkbook::StatisticsWorkbook(std::u16string_view path, std::u16string_view sheetName,
+                                       FromTemplate)
+    : path_(ToFileSystemPath(path)), pupil_(sheetName) {
+  assert(!sheetName.empty() && "the shell opens no workbook for a pupil without a name");
+  Adopt(results::LoadTemplate());
+}
+
 StatisticsWorkbook::~StatisticsWorkbook() = default;
+
+void StatisticsWorkbook::ShowRuns(const std::vector<results::RunRecord>& runs) {
+  Adopt(results::LoadTemplate());
+  DOMElement* table = Table();
+  for (const results::RunRecord& run : runs) {
+    for (const results::RunRecord::Row& row : run.rows) results::AppendRow(table, row);
+  }
+  // What is not recorded yet belongs to the sheet too, after what is.
+  for (const results::RunRecord& run : putBack_) {
+    for (const results::RunRecord::Row& row : run.rows) results::AppendRow(table, row);
+  }
+  for (const results::RunRecord::Row& row : pending_) results::AppendRow(table, row);
+}
 
 void StatisticsWorkbook::Adopt(results::XercesPtr<xercesc::DOMDocument> document) {
   document_ = std::move(document);
@@ -104,7 +124,7 @@ void StatisticsWorkbook::PutBack(std::vector<results::RunRecord> runs) {
 bool StatisticsWorkbook::Save(std::u16string_view path) {
   const fs::path target = path.empty() ? path_ : ToFileSystemPath(path);
   std::error_code error;
-  if (target != path_ && !fs::equivalent(target, path_, error)) return SaveCopy(target);
+  if (target != path_ && !fs::equivalent(target, path_, error)) return WriteCopy(target);
 
   const fs::path records = RecordsFolder();
   std::vector<results::RunRecord> runs = TakeRuns();
@@ -135,6 +155,21 @@ bool StatisticsWorkbook::Save(std::u16string_view path) {
 std::u16string StatisticsWorkbook::SaveProblem() const { return saveProblem_; }
 
 std::u16string StatisticsWorkbook::GetPath() const { return platform::Utf8ToUtf16(path_.native()); }
+
+bool StatisticsWorkbook::NamesOwnFile(std::u16string_view path) const {
+  const auto spelled = [](const fs::path& written) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(written, error);
+    return (error ? written : absolute).lexically_normal();
+  };
+  return spelled(ToFileSystemPath(path)) == spelled(path_);
+}
+
+void StatisticsWorkbook::MoveTo(std::u16string_view path) { path_ = ToFileSystemPath(path); }
+
+bool StatisticsWorkbook::SaveCopy(std::u16string_view path) {
+  return !path.empty() && WriteCopy(ToFileSystemPath(path));
+}
 
 std::u16string StatisticsWorkbook::Exercise() const {
   return platform::Utf8ToUtf16(path_.stem().native());
@@ -174,7 +209,7 @@ results::XercesPtr<xercesc::DOMDocument> StatisticsWorkbook::Load() {
   return results::LoadTemplate();
 }
 
-bool StatisticsWorkbook::SaveCopy(const fs::path& target) {
+bool StatisticsWorkbook::WriteCopy(const fs::path& target) {
   std::string bytes;
   if (!results::SerializeWorkbook(document_.get(), bytes)) {
     Report(u"not saved to " + platform::Utf8ToUtf16(target.native()) +

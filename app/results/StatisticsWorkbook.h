@@ -1,8 +1,10 @@
 #pragma once
 // StatisticsWorkbook, the statistics of one exercise as the current pupil
 // sees them: an XML Spreadsheet 2003 document with one worksheet per pupil,
-// read from the class's workbook when the pupil confirms the name, to which
-// the rows of each run are added. Print and Save As show this document.
+// to which the rows of each run are added. Print and Save As show this
+// document. Opened with a path it is read from the workbook there; the
+// program itself opens it from the template and shows the pupil's earlier
+// runs once they are read from the class's records (StatisticsSession.h).
 //
 // The class's own results are kept apart from it: each run becomes a record
 // of its own (RunRecord.h), written once into the records folder beside the
@@ -53,6 +55,12 @@ class StatisticsWorkbook {
   // Then the pupil's worksheet is the first worksheet of that name, or a new
   // one appended with its table and its two columns.
   StatisticsWorkbook(std::u16string_view path, std::u16string_view sheetName);
+  // The same without reading anything: the workbook starts from the
+  // template with the pupil's worksheet, and the pupil's earlier runs come
+  // later (ShowRuns). The statistics session opens its workbooks so, on the
+  // window's thread, which must never wait on the class's folder.
+  struct FromTemplate {};
+  StatisticsWorkbook(std::u16string_view path, std::u16string_view sheetName, FromTemplate);
   // Releases the document without writing it; runs not taken yet are lost.
   ~StatisticsWorkbook();
   StatisticsWorkbook(const StatisticsWorkbook&) = delete;
@@ -114,6 +122,24 @@ class StatisticsWorkbook {
   // The workbook's own path, as it was given but for the file name's
   // conversion.
   std::u16string GetPath() const;
+  // Whether `path` names the own file as written, once made absolute and
+  // its "." and ".." resolved: nothing on disk is asked, since the own file
+  // may lie on a share that hangs.
+  bool NamesOwnFile(std::u16string_view path) const;
+  // The own path becomes `path` (converted as at construction); nothing is
+  // read or written. For a workbook opened before its folder was known.
+  void MoveTo(std::u16string_view path);
+
+  // The pupil's sheet becomes a new document from the template holding the
+  // rows of `runs` in their order, followed by the rows not taken yet; the
+  // rows added later follow those. The runs taken before are the caller's
+  // to pass again (the statistics session passes every run of the pupil).
+  void ShowRuns(const std::vector<results::RunRecord>& runs);
+
+  // Writes the document as it is in memory to `path` (Save As), whatever
+  // the path names, comparing it with nothing on disk: a copy of the
+  // pupil's sheet. True when written; one debug line says why not.
+  bool SaveCopy(std::u16string_view path);
 
   // The pupil's rows, oldest first, each as the texts of its cells in order;
   // an empty row has none.
@@ -135,7 +161,7 @@ class StatisticsWorkbook {
 
  private:
   results::XercesPtr<xercesc::DOMDocument> Load();
-  bool SaveCopy(const std::filesystem::path& target);
+  bool WriteCopy(const std::filesystem::path& target);
   xercesc::DOMElement* Table();
 
   // First, so that the library outlives the document.

@@ -282,7 +282,8 @@ results::StatisticsSession& IMAppShell::Statistics() {
   if (!statistics) {
     statistics = std::make_unique<results::StatisticsSession>(
         windowTitle, results::StatisticsSession::PlacesOfThisUser(),
-        [] { platform::PostMessageW(WM_NULL, 0, 0); });
+        [] { platform::PostMessageW(WM_NULL, 0, 0); },
+        &results::StatisticsSession::ChooseThisUsersFolder);
   }
   return *statistics;
 }
@@ -305,15 +306,36 @@ void IMAppShell::AddStatisticsRow(std::u16string_view caption, std::u16string_vi
 bool IMAppShell::SaveStatistics() { return statistics && statistics->Record(); }
 
 bool IMAppShell::SaveStatisticsAs(const std::u16string& path) {
-  StatisticsWorkbook* workbook = Workbook();
-  if (!workbook) return false;
-  std::error_code error;
-  const std::filesystem::path own = platform::Utf16ToUtf8(workbook->GetPath());
-  const std::filesystem::path target = platform::Utf16ToUtf8(path);
-  if (path.empty() || target == own || std::filesystem::equivalent(target, own, error)) {
-    return SaveStatistics();
-  }
-  return statistics->SaveAs(path);
+  // The session compares the path with the workbook's own as written: the
+  // own one lies in the class's folder, which this thread never asks.
+  return Workbook() && statistics->SaveAs(path);
+}
+
+void IMAppShell::WhenPupilSheetReady(IMDialogBase* screen, shell::TextPicture* status,
+                                     const std::shared_ptr<SheetWait>& wait,
+                                     std::function<void()> action) {
+  wait->action = std::move(action);
+  GoOnWithPupilSheet(status, wait);
+  if (!wait->action || wait->timer != 0) return;
+  shell::ShowSheetStatus(status, shell::kEarlierRunsLoadingText);
+  wait->timer = window->AddTimer(
+      static_cast<uint32_t>(results::StatisticsSession::kEarlierRunsWait.count()));
+  window->ConnectTimer(wait->timer, TrackControl<IMEvent>(screen, [this, status, wait](const IMEvent&) {
+                         if (statistics) statistics->GiveUpOnEarlierRuns();
+                         GoOnWithPupilSheet(status, wait);
+                         return 0L;
+                       }));
+}
+
+void IMAppShell::GoOnWithPupilSheet(shell::TextPicture* status, const std::shared_ptr<SheetWait>& wait) {
+  if (!wait->action || !statistics) return;
+  const results::StatisticsSession::SheetState state = statistics->UpdatePupilSheet();
+  if (state == results::StatisticsSession::SheetState::kLoading) return;
+  window->RemoveTimer(std::exchange(wait->timer, 0));
+  shell::ShowSheetStatus(status, state == results::StatisticsSession::SheetState::kComplete
+                                     ? std::u16string()
+                                     : std::u16string(shell::kEarlierRunsUnreadText));
+  std::exchange(wait->action, nullptr)();
 }
 
 long IMAppShell::OpenPrintDialog(IMDialogBase* screen) {
@@ -387,18 +409,33 @@ long IMAppShell::ShowEndScreen() {
   // the screen, so that whatever ends it (Retry) takes them along rather
   // than leaving them under the screens that follow.
   if (Workbook()) {
-    // The delivery runs on a thread of its own; the line follows it.
+    // The delivery runs on a thread of its own; the line follows it, and
+    // Print or Save As waiting for the earlier runs go on once they come.
     auto shown = std::make_shared<std::u16string>(statistics->LastRunPlaceLine());
-    screen->ConnectUpdated([this, label = parts.runPlace, shown](const IMEvent&) {
+    auto wait = std::make_shared<SheetWait>();
+    shell::TextPicture* status = parts.sheetStatus;
+    screen->ConnectUpdated([this, label = parts.runPlace, shown, status, wait](const IMEvent&) {
       std::u16string line = statistics ? statistics->LastRunPlaceLine() : *shown;
       if (line != *shown) {
         shell::ShowRunPlace(label, line);
         *shown = std::move(line);
       }
+      GoOnWithPupilSheet(status, wait);
       return 0L;
     });
-    parts.print->ConnectClicked(boost::bind(&IMAppShell::OpenPrintDialog, this, screen));
-    parts.saveAs->ConnectClicked(boost::bind(&IMAppShell::OpenSaveAsDialog, this, screen));
+    screen->ConnectClosing([this, wait](const IMEvent&) {
+      if (window) window->RemoveTimer(std::exchange(wait->timer, 0));
+      wait->action = nullptr;
+      return 0L;
+    });
+    parts.print->ConnectClicked([this, screen, status, wait](const IMMouseEvent&) {
+      WhenPupilSheetReady(screen, status, wait, [this, screen] { OpenPrintDialog(screen); });
+      return 0L;
+    });
+    parts.saveAs->ConnectClicked([this, screen, status, wait](const IMMouseEvent&) {
+      WhenPupilSheetReady(screen, status, wait, [this, screen] { OpenSaveAsDialog(screen); });
+      return 0L;
+    });
   }
   parts.retry->ConnectClicked([this, screen](const IMMouseEvent&) {
     // The start screen first, so that no frame shows neither screen; and a

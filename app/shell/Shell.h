@@ -19,12 +19,14 @@
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/pieces/ScreenText.h"
 #include "app/shell/ControlRef.h"
 #include "app/results/StatisticsSession.h"
 #include "app/results/StatisticsWorkbook.h"
@@ -97,7 +99,8 @@ class IMAppShell {
   // to the class's folder, which the window never waits on.
   //
   // The pupil confirmed a name: the workbook of this exercise, opened for
-  // that pupil's sheet; nothing for a name of spaces or none. The runs of a
+  // that pupil's sheet without reading the class's folder (the earlier runs
+  // follow on the session's thread); nothing for a name of spaces or none. The runs of a
   // workbook still open from an earlier pupil are recorded first. The
   // window's closing records whatever is left.
   void OpenWorkbook(const std::u16string& pupil);
@@ -108,7 +111,7 @@ class IMAppShell {
   // to the class's folder on the session's own thread). false when there
   // is no workbook or a run could be kept only in memory.
   bool SaveStatistics();
-  // A copy of the pupil's workbook at `path`; an empty path (or the
+  // A copy of the pupil's sheet at `path`; an empty path (or the
   // workbook's own) records, as SaveStatistics does.
   bool SaveStatisticsAs(const std::u16string& path);
   // The session, made on first use.
@@ -203,6 +206,18 @@ class IMAppShell {
   // nothing, and the control below gets the keyboard back with the key's
   // release, or with the next key pressed.
   void TakeKeysWhileOpen(IMDialogBase* overlay);
+  // Print and Save As show the pupil's sheet with the earlier runs, which
+  // the session reads on its own thread: while they are on their way the
+  // end screen says so on `status`, and `action` (the button pressed last)
+  // runs by itself once they come, or with what is known when they do not
+  // come within StatisticsSession::kEarlierRunsWait.
+  struct SheetWait {
+    std::function<void()> action;
+    uint32_t timer = 0;
+  };
+  void WhenPupilSheetReady(IMDialogBase* screen, shell::TextPicture* status,
+                           const std::shared_ptr<SheetWait>& wait, std::function<void()> action);
+  void GoOnWithPupilSheet(shell::TextPicture* status, const std::shared_ptr<SheetWait>& wait);
 
   ScreenBuilder optionsBuilder;        // an options screen; none in this program
   // The overlays the shell opens, each held only while it is open: a

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/results/RunRecord.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
@@ -135,6 +138,125 @@ TEST_F(StatisticsSessionTest, ANewPupilRecordsThePupilBeforeAndANameOfSpacesOpen
   EXPECT_THAT(RecordNames(), SizeIs(1u));
   EXPECT_THAT(StatisticsWorkbook(platform::Utf8ToUtf16(Workbook().native()), u"Аня").Rows(),
               ElementsAre(ElementsAre(std::u16string(kStartTimeCaption), u"начало")));
+}
+
+// A run of `pupil` whose total-seconds row says `id`, begun at `started`,
+// written straight into `folder` as an earlier start of the program (or
+// another machine) left it there.
+void PlantRun(const fs::path& folder, const std::u16string& pupil, int id, std::int64_t started) {
+  RunRecord run;
+  run.exercise = kWindowTitle;
+  run.pupil = pupil;
+  run.machine = "class-3";
+  run.user = ::geteuid();
+  run.started = started;
+  run.written = started + 60;
+  run.rows = {{{u"String", std::u16string(kTotalSecondsCaption)},
+               {u"Number", platform::Utf8ToUtf16(std::to_string(id))}},
+              {}};
+  fs::create_directories(folder);
+  WriteFile(folder / NewRunRecordName(run), FormatRunRecord(run));
+}
+
+// The total-seconds values of the runs on the session's sheet, in order.
+std::vector<std::u16string> SheetIds(const StatisticsSession& session) {
+  std::vector<std::u16string> ids;
+  for (const auto& row : session.Workbook()->Rows()) {
+    if (row.size() == 2 && row[0] == kTotalSecondsCaption) ids.push_back(row[1]);
+  }
+  return ids;
+}
+
+using SheetState = StatisticsSession::SheetState;
+
+// The share hangs from the start: Open and Record return at once, and the
+// sheet waits for the pupil's earlier runs; when the folder answers, the
+// sheet holds every run of the pupil once, in the order of their starts,
+// wherever each was (the records, the outbox, this session), and Retry for
+// another pupil reads that pupil's own.
+TEST_F(StatisticsSessionTest, TheSheetWaitsForTheEarlierRunsWithoutHoldingUpTheRun) {
+  const std::int64_t now = platform::CurrentTime();
+  PlantRun(Records(), u"Аня", 1, now - 3000);
+  PlantRun(Records(), u"Борис", 10, now - 2500);
+  PlantRun(Records(), u"аня ", 2, now - 2000);  // the same pupil, typed otherwise
+  PlantRun(Outbox(), u"Аня", 3, now - 1000);    // left by an earlier start
+  std::optional<StatisticsSession::ScopedClassFolderHold> hung(std::in_place);
+  auto session = NewSession();
+  RecordRun(*session, u"Аня", 4);
+  EXPECT_EQ(session->LastRunPlace(), RunPlace::kBeingDelivered);
+  EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kLoading);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"4"));
+
+  hung.reset();
+  session->WaitForDelivery();
+  EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kComplete);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"1", u"2", u"3", u"4"));
+  EXPECT_EQ(session->LastRunPlace(), RunPlace::kDelivered);
+  // Rows added now follow on the same sheet.
+  session->AddRow(kTotalSecondsCaption, u"5", kNumberType);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"1", u"2", u"3", u"4", u"5"));
+
+  session->Open(u"Борис");
+  session->WaitForDelivery();
+  EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kComplete);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"10"));
+  session->Open(u"Аня");
+  session->WaitForDelivery();
+  EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kComplete);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"1", u"2", u"3", u"4", u"5"))
+      << "the cut-short run recorded at the change of pupil, once";
+}
+
+// The folder never answers: the sheet is made from what is known, the
+// outbox and this run; the earlier runs join it if they come after all.
+TEST_F(StatisticsSessionTest, WithoutAnAnswerTheSheetHoldsTheOutboxAndThisRun) {
+  const std::int64_t now = platform::CurrentTime();
+  PlantRun(Records(), u"Аня", 1, now - 3000);
+  PlantRun(Outbox(), u"Аня", 2, now - 1000);
+  std::optional<StatisticsSession::ScopedClassFolderHold> hung(std::in_place);
+  auto session = NewSession();
+  RecordRun(*session, u"Аня", 3);
+  session->GiveUpOnEarlierRuns();
+  EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kWithoutEarlierRuns);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"2", u"3"));
+  const fs::path copy = Scratch() / "copy.xls";
+  ASSERT_TRUE(session->SaveAs(platform::Utf8ToUtf16(copy.native())));
+  EXPECT_THAT(RunIds(copy, u"Аня"), ElementsAre(u"2", u"3"));
+
+  hung.reset();
+  session->WaitForDelivery();
+  EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kComplete);
+  EXPECT_THAT(SheetIds(*session), ElementsAre(u"1", u"2", u"3"));
+}
+
+// A records folder that cannot be listed is said to be so at once, and the
+// sheet shows what is known.
+TEST_F(StatisticsSessionTest, AnUnreadableRecordsFolderGivesTheSheetWithoutEarlierRuns) {
+  PlantRun(Records(), u"Аня", 1, platform::CurrentTime() - 3000);
+  ::chmod(Records().c_str(), 0);
+  {
+    // On this thread, where the permissions bind even a test run as root.
+    const StatisticsSession::ScopedInlineDelivery here;
+    const WithoutPermissionOverride asPupil;
+    auto session = NewSession();
+    RecordRun(*session, u"Аня", 2);
+    EXPECT_EQ(session->UpdatePupilSheet(), SheetState::kWithoutEarlierRuns);
+    EXPECT_THAT(SheetIds(*session), ElementsAre(u"2"));
+  }
+  ::chmod(Records().c_str(), 0755);
+}
+
+// Choosing the class's folder may fail on the delivery thread (here: no
+// memory left); the program goes on, and the run is delivered to the folder
+// the session started with.
+TEST_F(StatisticsSessionTest, WhatTheDeliveryThreadThrowsEndsNothing) {
+  fs::create_directories(Outbox().parent_path());
+  StatisticsSession session(kWindowTitle, Places(), nullptr,
+                            []() -> StatisticsSession::ChosenFolder { throw std::bad_alloc(); });
+  RecordRun(session, u"Аня", 1);
+  session.WaitForDelivery();
+  EXPECT_EQ(session.LastRunPlace(), RunPlace::kDelivered);
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"1"));
 }
 
 TEST(RunRecordTest, SurvivesItsFileWithEveryCharacterAndRowShape) {
