@@ -269,7 +269,11 @@ std::optional<FileFailure> PrepareRecordsFolder(const fs::path& folder, std::str
   const RecordsDestination destination =
       RecordsDestination::OpenNamed(folder.parent_path(), folder.filename().native());
   if (destination.IsOpen()) return std::nullopt;
-  if (note != nullptr) *note = platform::Utf16ToUtf8(destination.Explain());
+  // A plain failure is the caller's to report; why a folder that opened is
+  // not trusted (or not the share) only this says.
+  if (note != nullptr && destination.status() != RecordsDestination::Status::kFailed) {
+    *note = platform::Utf16ToUtf8(destination.Explain());
+  }
   return destination.Failure();
 }
 

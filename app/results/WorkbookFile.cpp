@@ -156,12 +156,14 @@ void SyncFolder(const fs::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-// The class folder is sticky, so only the account that wrote a shared view
-// last may rename over it; every other pupil of the group writes the same
-// file in place. A reader may then meet it half written, and two writers at
-// once may mix their bytes: neither matches the index, so the next update
-// builds the view again. Only the very file that was looked at is written:
-// never through a link, never another file put in its place since.
+// The class folder is sticky, so only the account that made a shared view
+// may rename over it; every other pupil of the group writes the same file in
+// place. The new bytes go over the old ones from the start and the file is
+// cut to their length only then, so a reader meets a short or empty file
+// never, a mixed one only while the bytes are copied; two writers at once
+// may mix theirs, which matches no index, so the next update builds the
+// view again. Only the very file that was looked at is written: never
+// through a link, never another file put in its place since.
 std::optional<FileFailure> WriteInPlace(const fs::path& destination, const struct stat& seen,
                                         std::string_view bytes) {
   Descriptor fd(::open(destination.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -171,7 +173,7 @@ std::optional<FileFailure> WriteInPlace(const fs::path& destination, const struc
   if (!S_ISREG(now.st_mode) || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) {
     return FileFailure{"replace", destination, NotAFileError()};
   }
-  if (::ftruncate(fd.get(), 0) != 0 || !WriteAll(fd.get(), bytes)) {
+  if (!WriteAll(fd.get(), bytes) || ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
     return FailureFromErrno("write", destination);
   }
   if (fd.Close() != 0) return FailureFromErrno("write", destination);

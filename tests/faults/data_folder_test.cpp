@@ -67,7 +67,7 @@ TEST_F(DataFolderTest, AReadOnlyDataHomeSendsTheFileToTheCurrentFolder) {
   RecordStart(workbook);
   EXPECT_FALSE(workbook.Save());
   ::chmod((Scratch() / "current").c_str(), 0755);
-  ASSERT_EQ(DebugLines().size(), 1u);
+  ASSERT_EQ(DebugLines().size(), 1u) << platform::Utf16ToUtf8(DebugLines().front());
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("Permission denied"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(DataFolderTest, AStatisticsFolderRemovedDuringTheRunFailsTheSaveAndKeepsT
 
   EXPECT_FALSE(workbook.Save());
   EXPECT_FALSE(fs::exists(folder)) << "nothing is made in its place";
-  ASSERT_EQ(DebugLines().size(), 1u);
+  ASSERT_EQ(DebugLines().size(), 1u) << platform::Utf16ToUtf8(DebugLines().back());
   EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("No such file or directory"));
   // Both runs are still in the document: Save As reaches another folder.
   const fs::path copy = Scratch() / "copy.xls";
