@@ -1,8 +1,12 @@
 // The class's statistics with a class of 30 pupils x 100 runs already in the
 // records folder: recording one more run (the outbox write, its delivery
 // into the records folder and the view brought up to date, all as the
-// session's thread does them), and the teacher's workbook built from the
-// 3 000 records and written, as pestrel-statistics --output does.
+// session's thread does them), also among 97 000 files a pupil planted in
+// the records folder (records of other exercises, files that are no record,
+// records in a classmate's name); the class's view built again from records
+// of 1 000 to 8 000 distinct pupils, which must grow with the records, not
+// their square; and the teacher's workbook built from the 3 000 records and
+// written, as pestrel-statistics --output does.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -33,13 +37,13 @@ constexpr int kRunsEach = 100;
 
 std::u16string Pupil(int n) { return u"Ученик " + platform::Utf8ToUtf16(std::to_string(n + 1)); }
 
-results::RunRecord Run(int pupil, int run) {
+results::RunRecord Run(int pupil, int run, int pupils = kPupils) {
   results::RunRecord record;
   record.exercise = kTitle;
   record.pupil = Pupil(pupil);
   record.machine = "class-3";
   record.user = 1000 + static_cast<std::uint32_t>(pupil);
-  record.started = 1'765'000'000 + (run * kPupils + pupil) * 600;
+  record.started = 1'765'000'000 + (run * pupils + pupil) * 600;
   record.written = record.started + 120;
   record.order = static_cast<std::uint64_t>(run);
   const std::u16string s = u"String", n = u"Number";
@@ -50,23 +54,47 @@ results::RunRecord Run(int pupil, int run) {
   return record;
 }
 
-// A class's folder in the temporary folder with its 3 000 records (written
-// plainly, to make it quickly) and its view.
+// Written plainly, to make a folder quickly.
+std::string Put(const fs::path& records, const results::RunRecord& record) {
+  const std::string name = results::NewRunRecordName(record);
+  std::ofstream(records / name) << results::FormatRunRecord(record);
+  return name;
+}
+
+// A class's folder in the temporary folder with its 3 000 records, `planted`
+// files a pupil added among them (a third each: records of another
+// exercise, files that are no record, records in a classmate's name owned
+// by another account), and its view.
 struct ClassFolder {
-  ClassFolder() {
+  explicit ClassFolder(int planted = 0) {
     std::string pattern = (fs::temp_directory_path() / "statistics-bench-XXXXXX").native();
     root = ::mkdtemp(pattern.data());
     folder = root / "vanto";
-    fs::create_directories(folder / "records");
+    const fs::path records = folder / "records";
+    fs::create_directories(records);
     for (int run = 0; run < kRunsEach; ++run) {
-      for (int pupil = 0; pupil < kPupils; ++pupil) {
-        const results::RunRecord record = Run(pupil, run);
-        std::ofstream(folder / "records" / results::NewRunRecordName(record))
-            << results::FormatRunRecord(record);
+      for (int pupil = 0; pupil < kPupils; ++pupil) Put(records, Run(pupil, run));
+    }
+    for (int n = 0; n < planted; ++n) {
+      results::RunRecord record = Run(n % kPupils, n / kPupils);
+      switch (n % 3) {
+        case 0:
+          record.exercise = u"Другое упражнение";
+          Put(records, record);
+          break;
+        case 1:
+          std::ofstream(records / ("planted-" + std::to_string(n) + ".run")) << "pestrel-run 1\njunk\n";
+          break;
+        case 2: {
+          // In a classmate's name, by another account (as root only).
+          const std::string name = Put(records, record);
+          if (::geteuid() == 0) (void)!::chown((records / name).c_str(), 2000, 2000);
+          break;
+        }
       }
     }
     const results::XercesSession xerces;
-    results::UpdateWorkbookView(folder / "Игра «Пестрель».xls", folder / "records", kTitle);
+    results::UpdateWorkbookView(folder / "Игра «Пестрель».xls", records, kTitle);
   }
   ~ClassFolder() {
     std::error_code error;
@@ -76,8 +104,8 @@ struct ClassFolder {
   fs::path folder;
 };
 
-void BM_RecordARunIntoAClassOf3000Runs(benchmark::State& state) {
-  const ClassFolder classFolder;
+void BM_RecordARun(benchmark::State& state) {
+  const ClassFolder classFolder(static_cast<int>(state.range(0)));
   // Delivered in Record itself, so that the whole of it is timed.
   const results::StatisticsSession::ScopedInlineDelivery inline_;
   results::StatisticsSession session(kTitle, {classFolder.folder, classFolder.root / "outbox", true},
@@ -97,7 +125,64 @@ void BM_RecordARunIntoAClassOf3000Runs(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RecordARunIntoAClassOf3000Runs)->Unit(benchmark::kMillisecond)->Iterations(50);
+// 3 000 runs of the class alone, and among 97 000 planted files: 100 000.
+BENCHMARK(BM_RecordARun)->Arg(0)->Arg(97'000)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The view's share of it: one record stored, the view brought up to date.
+void BM_UpdateTheViewAfterOneRecord(benchmark::State& state) {
+  const ClassFolder classFolder(static_cast<int>(state.range(0)));
+  const fs::path records = classFolder.folder / "records";
+  const results::XercesSession xerces;
+  int run = kRunsEach;
+  for (auto _ : state) {
+    state.PauseTiming();
+    results::StoreRecord(records, results::NewRunRecordName(Run(7, run)), Run(7, run));
+    ++run;
+    state.ResumeTiming();
+    if (results::UpdateWorkbookView(classFolder.folder / "Игра «Пестрель».xls", records, kTitle)
+            .outcome != results::ViewUpdate::Outcome::kUpdated) {
+      state.SkipWithError("the view was not appended to");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_UpdateTheViewAfterOneRecord)->Arg(0)->Arg(97'000)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_ListRecords(benchmark::State& state) {
+  const ClassFolder classFolder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::optional<results::FileFailure> failure;
+    benchmark::DoNotOptimize(results::ListRecordNames(classFolder.folder / "records", failure));
+  }
+}
+BENCHMARK(BM_ListRecords)->Arg(97'000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The view built again (its index lost) from one run each of `pupils`
+// distinct pupils.
+void BM_RebuildTheViewOfDistinctPupils(benchmark::State& state) {
+  const int pupils = static_cast<int>(state.range(0));
+  const ClassFolder classFolder;
+  const fs::path records = classFolder.folder / "records";
+  for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
+  for (int pupil = 0; pupil < pupils; ++pupil) Put(records, Run(pupil, 0, pupils));
+  const fs::path workbook = classFolder.folder / "Игра «Пестрель».xls";
+  const results::XercesSession xerces;
+  for (auto _ : state) {
+    fs::remove(results::ViewIndexPath(workbook));
+    if (results::UpdateWorkbookView(workbook, records, kTitle).outcome !=
+        results::ViewUpdate::Outcome::kRebuilt) {
+      state.SkipWithError("the view was not built again");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RebuildTheViewOfDistinctPupils)
+    ->Arg(1'000)
+    ->Arg(2'000)
+    ->Arg(4'000)
+    ->Arg(8'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_TeachersWorkbookOf3000Records(benchmark::State& state) {
   const ClassFolder classFolder;

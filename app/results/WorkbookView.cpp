@@ -4,6 +4,7 @@
 
 #include "app/results/WorkbookView.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <tuple>
 #include <xercesc/dom/DOM.hpp>
@@ -62,11 +62,29 @@ struct ViewIndex {
   // The last run of each sheet of the view, in the sheets' order: a run
   // that belongs after it may be appended to the sheet as text.
   std::vector<RunKey> lastOfSheet;
-  // Every record file read for good when the view was written (records of
-  // the exercise in it, suspects, other exercises', files that are no
-  // record), sorted: they are not read again.
-  std::vector<std::string> names;
+  // The NameKey of every record file read for good (records of the
+  // exercise in the view, suspects, other exercises', files that are no
+  // record), sorted: they are not read again. A class's folder may hold a
+  // hundred thousand files a pupil planted; their keys are a quarter of the
+  // size of their names, and a listing is compared with them unsorted.
+  std::vector<std::uint64_t> settled;
 };
+
+// A record file's name as the index keeps it. Names of records to come
+// carry 64 random bits, so no name planted now can stand for one of them.
+std::uint64_t NameKey(std::string_view name) { return StableHash(name); }
+
+std::vector<std::uint64_t> NameKeys(const std::vector<std::string>& names) {
+  std::vector<std::uint64_t> keys;
+  keys.reserve(names.size());
+  for (const std::string& name : names) keys.push_back(NameKey(name));
+  return keys;
+}
+
+void AppendHex(std::string& out, std::uint64_t value) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (int shift = 60; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
 
 // Record file names may hold any byte but "/" and the zero byte: a line
 // feed and a backslash are written "\n" and "\\".
@@ -104,15 +122,18 @@ std::optional<std::string> UnescapedName(std::string_view text) {
 }
 
 std::string FormatIndex(const ViewIndex& index) {
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(index.hash));
-  std::string out = std::string(kIndexFormatLine) + "\nhash\t" + hash + "\nsize\t" +
-                    std::to_string(index.size) + "\n";
+  std::string out = std::string(kIndexFormatLine) + "\nhash\t";
+  out.reserve(out.size() + 17 * index.settled.size() + 64 * index.lastOfSheet.size() + 64);
+  AppendHex(out, index.hash);
+  out += "\nsize\t" + std::to_string(index.size) + "\n";
   for (const RunKey& last : index.lastOfSheet) {
     out += "sheet\t" + std::to_string(last.started) + "\t" + std::to_string(last.order) + "\t" +
            EscapedName(last.name) + "\n";
   }
-  for (const std::string& name : index.names) out += "read\t" + EscapedName(name) + "\n";
+  for (const std::uint64_t key : index.settled) {
+    AppendHex(out, key);
+    out += '\n';
+  }
   return out + "end\n";
 }
 
@@ -164,7 +185,10 @@ std::optional<ViewIndex> ReadIndex(const fs::path& path, bool& exists) {
     rest = *line;
     if (rest == "end") {
       if (!text.empty()) return std::nullopt;
-      std::sort(index.names.begin(), index.names.end());
+      // Written sorted; a hand-made index need not be.
+      if (!std::is_sorted(index.settled.begin(), index.settled.end())) {
+        std::sort(index.settled.begin(), index.settled.end());
+      }
       return index;
     }
     if (rest.starts_with("sheet\t")) {
@@ -180,10 +204,9 @@ std::optional<ViewIndex> ReadIndex(const fs::path& path, bool& exists) {
       last.name = std::move(*name);
       continue;
     }
-    const std::optional<std::string_view> read = FieldOf(rest, "read", true);
-    std::optional<std::string> name = read ? UnescapedName(*read) : std::nullopt;
-    if (!name) return std::nullopt;
-    index.names.push_back(std::move(*name));
+    if (rest.size() != 16 || !ParseNumber(rest, index.settled.emplace_back(), 16)) {
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
@@ -455,7 +478,8 @@ struct ViewLayout {
 // The value of `attribute` in a start tag's text, or nothing when it is
 // missing or holds a reference (which the text path does not resolve).
 std::optional<std::string_view> AttributeIn(std::string_view tag, std::string_view attribute) {
-  const std::string key = " " + std::string(attribute) + "=\"";
+  std::string key(" ");
+  key.append(attribute).append("=\"");
   const std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   const std::size_t start = at + key.size();
@@ -662,15 +686,16 @@ bool Exists(const fs::path& path) {
 // The index only saves work: without it the next update builds the view
 // again from the records, so a failure to write it is no failure.
 void WriteIndex(const fs::path& workbook, ViewIndex index) {
-  std::sort(index.names.begin(), index.names.end());
-  index.names.erase(std::unique(index.names.begin(), index.names.end()), index.names.end());
+  std::sort(index.settled.begin(), index.settled.end());
+  index.settled.erase(std::unique(index.settled.begin(), index.settled.end()), index.settled.end());
   ReplaceSharedFileContents(ViewIndexPath(workbook), FormatIndex(index), /*flushed=*/false);
 }
 
 // Writes `bytes` over the view and the index beside it; on failure `update`
 // says so.
-bool WriteView(const fs::path& workbook, const std::string& bytes, std::vector<std::string> names,
-               std::vector<RunKey> lastOfSheet, ViewUpdate& update) {
+bool WriteView(const fs::path& workbook, const std::string& bytes,
+               std::vector<std::uint64_t> settled, std::vector<RunKey> lastOfSheet,
+               ViewUpdate& update) {
   // Saves killed on this account long ago left these; no save takes a minute.
   RemoveStaleTemporaries(workbook, std::chrono::seconds(600));
   // A view only shows what the records hold: one a crash left empty or
@@ -682,8 +707,36 @@ bool WriteView(const fs::path& workbook, const std::string& bytes, std::vector<s
     update.failure = std::move(failed);
     return false;
   }
-  WriteIndex(workbook, {StableHash(bytes), bytes.size(), std::move(lastOfSheet), std::move(names)});
+  WriteIndex(workbook,
+             {StableHash(bytes), bytes.size(), std::move(lastOfSheet), std::move(settled)});
   return true;
+}
+
+// The record files of `folder` (as ListRecordNames finds them) whose keys
+// `settled` (sorted) lacks. The listing is not sorted: a pupil may have
+// planted a hundred thousand files, and this runs at every save.
+std::vector<std::string> UnsettledNames(const fs::path& folder,
+                                        const std::vector<std::uint64_t>& settled,
+                                        std::optional<FileFailure>& failure) {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) {
+    failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
+    return names;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.') || !name.ends_with(kRunRecordExtension)) continue;
+    if (!std::binary_search(settled.begin(), settled.end(), NameKey(name))) names.emplace_back(name);
+  }
+  // A listing cut short by the share is not the folder's whole content.
+  if (errno != 0) {
+    failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void MarkImportDone(const fs::path& workbook, std::vector<std::u16string>& notes) {
@@ -702,18 +755,12 @@ bool UpdateVouchedView(const fs::path& workbook, const fs::path& records,
                        std::u16string_view exercise, const std::string& bytes, ViewIndex index,
                        bool wantDocument, ViewUpdate& update) {
   std::optional<FileFailure> listFailure;
-  const std::vector<std::string> names = ListRecordNames(records, listFailure);
+  std::vector<std::string> missing = UnsettledNames(records, index.settled, listFailure);
   if (listFailure && listFailure->error != std::errc::no_such_file_or_directory) {
     update.outcome = Outcome::kFailed;
     update.failure = std::move(listFailure);
     return true;
   }
-  std::vector<std::string> missing;
-  std::vector<std::string> settled;  // the index's names still in the folder, and the new ones
-  std::set_difference(names.begin(), names.end(), index.names.begin(), index.names.end(),
-                      std::back_inserter(missing));
-  std::set_intersection(index.names.begin(), index.names.end(), names.begin(), names.end(),
-                        std::back_inserter(settled));
   const auto parsed = [&](const std::string& view) {
     return wantDocument ? ParseWorkbook(view, Text(workbook).c_str()).document : nullptr;
   };
@@ -724,21 +771,22 @@ bool UpdateVouchedView(const fs::path& workbook, const fs::path& records,
   }
   const ClassRecords read = ReadClassRecords(records, QueryOf(exercise, &missing));
   AddRecordNotes(read, update.notes);
-  settled.insert(settled.end(), read.settled.begin(), read.settled.end());
+  // The keys of files since removed stay until the view is built again: in
+  // the sticky folder only a file's owner removes it, so they are few.
+  const std::vector<std::uint64_t> newlySettled = NameKeys(read.settled);
+  index.settled.insert(index.settled.end(), newlySettled.begin(), newlySettled.end());
   if (read.runs.empty()) {
     // Nothing for the view (another exercise's records, junk, suspects):
     // only the index learns of them, so that they are not read again.
-    if (!read.settled.empty()) {
-      index.names = std::move(settled);
-      WriteIndex(workbook, std::move(index));
-    }
+    if (!read.settled.empty()) WriteIndex(workbook, std::move(index));
     update.document = parsed(bytes);
     return true;
   }
   std::optional<std::string> appended = AppendAsText(bytes, read.runs, index.lastOfSheet);
   if (!appended) return false;
   update.outcome = Outcome::kUpdated;
-  if (WriteView(workbook, *appended, std::move(settled), std::move(index.lastOfSheet), update)) {
+  if (WriteView(workbook, *appended, std::move(index.settled), std::move(index.lastOfSheet),
+                update)) {
     update.document = parsed(*appended);
   }
   return true;
@@ -779,7 +827,17 @@ bool ImportEarlierWorkbook(const fs::path& workbook, const ViewPlace& place,
   }
   std::u16string note = Text(workbook);
   if (earlier != nullptr) {
-    const ClassRecords standing = ReadClassRecords(records, QueryOf(exercise));
+    std::optional<FileFailure> listFailure;
+    const std::vector<std::string> names = ListRecordNames(records, listFailure);
+    const ClassRecords standing = ReadClassRecords(records, QueryOf(exercise, &names));
+    if (standing.settled.size() + standing.unread < names.size()) {
+      // A record that could not be read this time would be imported again
+      // as a run no record holds: the import waits for the next update.
+      update.outcome = Outcome::kSkipped;
+      update.notes.push_back(note + u": a record could not be read; the earlier workbook is read "
+                                    u"into records at the next save");
+      return false;
+    }
     std::size_t imported = 0;
     if (std::optional<FileFailure> failed =
             ImportEarlierRuns(*earlier, records, exercise, standing.runs, imported)) {
@@ -815,10 +873,10 @@ bool ClearViewPlace(const fs::path& workbook, const ViewPlace& place, bool impor
                     const fs::path& records, std::u16string_view exercise, ViewUpdate& update) {
   if (place.kind != ViewPlace::Kind::kFile) return true;
   if (importDue) return ImportEarlierWorkbook(workbook, place, records, exercise, update);
-  if (WrittenByUs(place.opening)) {
+  if (place.size == 0 || WrittenByUs(place.opening)) {
     // A view another machine wrote at the same moment, or one a crash cut
-    // short, or a file planted with the view's opening: it holds nothing the
-    // records do not, and is built again.
+    // short or left empty, or a file planted with the view's opening: it
+    // holds nothing the records do not, and is built again.
     if (place.size > kMaxWorkbookBytes) {
       update.notes.push_back(Text(workbook) + u" is larger than any workbook (" +
                              platform::Utf8ToUtf16(std::to_string(place.size)) +
@@ -932,7 +990,7 @@ ViewUpdate UpdateWorkbookView(const fs::path& workbook, const fs::path& records,
     return update;
   }
   update.outcome = Outcome::kRebuilt;
-  if (WriteView(workbook, bytes, all.settled, std::move(lastOfSheet), update)) {
+  if (WriteView(workbook, bytes, NameKeys(all.settled), std::move(lastOfSheet), update)) {
     update.document = std::move(document);
   }
   return update;
