@@ -9,6 +9,7 @@
 // written, as pestrel-statistics --output does.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -61,6 +62,30 @@ std::string Put(const fs::path& records, const results::RunRecord& record) {
   return name;
 }
 
+// The process's CPU time in the kernel and in the program, to tell a listing
+// of the records folder (the kernel's) from the program's own work on a
+// machine whose other loads stretch the wall time.
+class CpuSplit {
+ public:
+  explicit CpuSplit(benchmark::State& state) : state_(state) { ::getrusage(RUSAGE_SELF, &start_); }
+  ~CpuSplit() {
+    rusage end {};
+    ::getrusage(RUSAGE_SELF, &end);
+    const auto ms = [](const timeval& a, const timeval& b) {
+      return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) / 1e3;
+    };
+    const double runs = static_cast<double>(state_.iterations());
+    state_.counters["user_ms"] = ms(start_.ru_utime, end.ru_utime) / runs;
+    state_.counters["kernel_ms"] = ms(start_.ru_stime, end.ru_stime) / runs;
+  }
+  CpuSplit(const CpuSplit&) = delete;
+  CpuSplit& operator=(const CpuSplit&) = delete;
+
+ private:
+  benchmark::State& state_;
+  rusage start_ {};
+};
+
 // A class's folder in the temporary folder with its 3 000 records, `planted`
 // files a pupil added among them (a third each: records of another
 // exercise, files that are no record, records in a classmate's name owned
@@ -112,6 +137,7 @@ void BM_RecordARun(benchmark::State& state) {
                                      nullptr);
   session.Open(Pupil(7));
   int run = 0;
+  const CpuSplit split(state);
   for (auto _ : state) {
     session.AddRow(results::kStartTimeCaption, u"14-December-2026 09:00", results::kStringType);
     session.AddRow(results::kExtraInstructionCallsCaption, u"0", results::kNumberType);
@@ -134,6 +160,7 @@ void BM_UpdateTheViewAfterOneRecord(benchmark::State& state) {
   const fs::path records = classFolder.folder / "records";
   const results::XercesSession xerces;
   int run = kRunsEach;
+  const CpuSplit split(state);
   for (auto _ : state) {
     state.PauseTiming();
     results::StoreRecord(records, results::NewRunRecordName(Run(7, run)), Run(7, run));
@@ -147,15 +174,6 @@ void BM_UpdateTheViewAfterOneRecord(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateTheViewAfterOneRecord)->Arg(0)->Arg(97'000)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-void BM_ListRecords(benchmark::State& state) {
-  const ClassFolder classFolder(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    std::optional<results::FileFailure> failure;
-    benchmark::DoNotOptimize(results::ListRecordNames(classFolder.folder / "records", failure));
-  }
-}
-BENCHMARK(BM_ListRecords)->Arg(97'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The view built again (its index lost) from one run each of `pupils`
 // distinct pupils.

@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <charconv>
 #include <map>
+#include <unordered_set>
 #include <tuple>
+#include <utility>
+#include <variant>
 #include <xercesc/dom/DOM.hpp>
 
 #include "app/results/ClassRecords.h"
@@ -57,7 +60,7 @@ RunKey KeyOf(const NamedRecord& named) {
 constexpr std::string_view kIndexFormatLine = "pestrel-view-index 2";
 
 struct ViewIndex {
-  std::uint64_t hash = 0;  // of the view's bytes it describes
+  std::uint64_t hash = 0;  // StableKey of the view's bytes it describes
   std::uintmax_t size = 0;  // their number, so that a file of another size is not read to tell
   // The last run of each sheet of the view, in the sheets' order: a run
   // that belongs after it may be appended to the sheet as text.
@@ -70,9 +73,66 @@ struct ViewIndex {
   std::vector<std::uint64_t> settled;
 };
 
+// The last step of a 64-bit mix: every bit of the result depends on every
+// bit of `x`.
+std::uint64_t Mixed(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  return x ^ (x >> 33);
+}
+
+// A 64-bit key of `bytes`, the same on every machine and in every build,
+// eight bytes at a time: every save takes the key of the view and of every
+// name in the records folder, where a pupil may have planted a hundred
+// thousand files. For the index, not for secrets.
+std::uint64_t StableKey(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::uint64_t key = 0x9e3779b97f4a7c15ull ^ bytes.size();
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{data[at + i]} << (8 * i);
+    key = Mixed(key ^ word);
+  }
+  if (at < bytes.size()) {
+    std::uint64_t word = 0;
+    for (int i = 0; at + i < bytes.size(); ++i) word |= std::uint64_t{data[at + i]} << (8 * i);
+    key = Mixed(key ^ word);
+  }
+  return key;
+}
+
 // A record file's name as the index keeps it. Names of records to come
 // carry 64 random bits, so no name planted now can stand for one of them.
-std::uint64_t NameKey(std::string_view name) { return StableHash(name); }
+std::uint64_t NameKey(std::string_view name) { return StableKey(name); }
+
+// Whether a key is among the index's, found in one or two steps: the keys
+// are spread evenly, so their top bits place each near its neighbours.
+class SettledKeys {
+ public:
+  explicit SettledKeys(const std::vector<std::uint64_t>& sorted)
+      : keys_(sorted), firstOf_((std::size_t{1} << kBits) + 1, 0) {
+    std::uint32_t at = 0;
+    for (std::size_t bucket = 0; bucket <= (std::size_t{1} << kBits); ++bucket) {
+      while (at < keys_.size() && (keys_[at] >> (64 - kBits)) < bucket) ++at;
+      firstOf_[bucket] = at;
+    }
+  }
+  bool Contains(std::uint64_t key) const {
+    const std::size_t bucket = key >> (64 - kBits);
+    for (std::uint32_t at = firstOf_[bucket]; at < firstOf_[bucket + 1]; ++at) {
+      if (keys_[at] == key) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kBits = 16;
+  const std::vector<std::uint64_t>& keys_;
+  std::vector<std::uint32_t> firstOf_;  // kMaxViewIndexBytes holds far fewer keys
+};
 
 std::vector<std::uint64_t> NameKeys(const std::vector<std::string>& names) {
   std::vector<std::uint64_t> keys;
@@ -130,11 +190,13 @@ std::string FormatIndex(const ViewIndex& index) {
     out += "sheet\t" + std::to_string(last.started) + "\t" + std::to_string(last.order) + "\t" +
            EscapedName(last.name) + "\n";
   }
+  // Eight bytes each, the least significant first: a hundred thousand keys
+  // are read and written at every save.
+  out += "keys\t" + std::to_string(index.settled.size()) + "\n";
   for (const std::uint64_t key : index.settled) {
-    AppendHex(out, key);
-    out += '\n';
+    for (int shift = 0; shift < 64; shift += 8) out += static_cast<char>((key >> shift) & 0xFF);
   }
-  return out + "end\n";
+  return out + "\nend\n";
 }
 
 template <typename Number>
@@ -183,8 +245,17 @@ std::optional<ViewIndex> ReadIndex(const fs::path& path, bool& exists) {
   if (!size || !ParseNumber(*size, index.size)) return std::nullopt;
   while ((line = nextLine())) {
     rest = *line;
-    if (rest == "end") {
-      if (!text.empty()) return std::nullopt;
+    if (const std::optional<std::string_view> count = FieldOf(rest, "keys", true)) {
+      std::size_t keys = 0;
+      if (!ParseNumber(*count, keys) || keys > text.size() / 8) return std::nullopt;
+      const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+      index.settled.resize(keys);
+      for (std::size_t n = 0; n < keys; ++n) {
+        std::uint64_t key = 0;
+        for (int i = 0; i < 8; ++i) key |= std::uint64_t{data[8 * n + i]} << (8 * i);
+        index.settled[n] = key;
+      }
+      if (text.substr(8 * keys) != "\nend\n") return std::nullopt;
       // Written sorted; a hand-made index need not be.
       if (!std::is_sorted(index.settled.begin(), index.settled.end())) {
         std::sort(index.settled.begin(), index.settled.end());
@@ -204,9 +275,7 @@ std::optional<ViewIndex> ReadIndex(const fs::path& path, bool& exists) {
       last.name = std::move(*name);
       continue;
     }
-    if (rest.size() != 16 || !ParseNumber(rest, index.settled.emplace_back(), 16)) {
-      return std::nullopt;
-    }
+    return std::nullopt;
   }
   return std::nullopt;
 }
@@ -432,15 +501,23 @@ std::optional<FileFailure> ImportEarlierRuns(xercesc::DOMDocument& earlier, cons
       ++recorded[Key{*sheet, ShownTexts(named.record.rows)}];
     }
   }
+  std::unordered_set<std::string> standingNames;
+  for (const NamedRecord& named : standing) standingNames.insert(named.name);
   if (std::optional<FileFailure> prepared = PrepareRecordsFolder(folder)) return prepared;
   std::map<Key, int> seen;
   for (const EarlierRun& run : runs) {
+    // The n-th of alike runs has a name of its own, so that an import cut
+    // short is finished by the next one rather than taken for done.
     const Key key{run.sheet, RowTexts(run.rows)};
-    if (int& count = recorded[key]; count > 0) {
-      --count;
+    const int occurrence = ++seen[key];
+    const std::string name = LegacyRunRecordName(run.sheetName, run.rows, occurrence);
+    // A record of this run: made by an import before (its name), or by a
+    // run of the program that followed (alike rows).
+    int& unmatched = recorded[key];
+    if (standingNames.contains(name) || unmatched > 0) {
+      if (unmatched > 0) --unmatched;
       continue;
     }
-    const int occurrence = ++seen[key];
     RunRecord record;
     record.exercise = std::u16string(exercise);
     record.pupil = run.sheetName;
@@ -449,7 +526,6 @@ std::optional<FileFailure> ImportEarlierRuns(xercesc::DOMDocument& earlier, cons
     record.written = platform::CurrentTime();
     record.order = run.order;
     record.rows = run.rows;
-    const std::string name = LegacyRunRecordName(run.sheetName, run.rows, occurrence);
     std::optional<FileFailure> stored = StoreRecord(folder, name, record);
     if (stored && stored->error != std::errc::file_exists) return stored;
     if (!stored) ++imported;
@@ -686,7 +762,10 @@ bool Exists(const fs::path& path) {
 // The index only saves work: without it the next update builds the view
 // again from the records, so a failure to write it is no failure.
 void WriteIndex(const fs::path& workbook, ViewIndex index) {
-  std::sort(index.settled.begin(), index.settled.end());
+  // Mostly the index's own sorted keys with a few new ones after them.
+  const auto sortedEnd = std::is_sorted_until(index.settled.begin(), index.settled.end());
+  std::sort(sortedEnd, index.settled.end());
+  std::inplace_merge(index.settled.begin(), sortedEnd, index.settled.end());
   index.settled.erase(std::unique(index.settled.begin(), index.settled.end()), index.settled.end());
   ReplaceSharedFileContents(ViewIndexPath(workbook), FormatIndex(index), /*flushed=*/false);
 }
@@ -708,7 +787,7 @@ bool WriteView(const fs::path& workbook, const std::string& bytes,
     return false;
   }
   WriteIndex(workbook,
-             {StableHash(bytes), bytes.size(), std::move(lastOfSheet), std::move(settled)});
+             {StableKey(bytes), bytes.size(), std::move(lastOfSheet), std::move(settled)});
   return true;
 }
 
@@ -719,6 +798,7 @@ std::vector<std::string> UnsettledNames(const fs::path& folder,
                                         const std::vector<std::uint64_t>& settled,
                                         std::optional<FileFailure>& failure) {
   std::vector<std::string> names;
+  const SettledKeys known(settled);
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) {
     failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
@@ -728,7 +808,7 @@ std::vector<std::string> UnsettledNames(const fs::path& folder,
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name.starts_with('.') || !name.ends_with(kRunRecordExtension)) continue;
-    if (!std::binary_search(settled.begin(), settled.end(), NameKey(name))) names.emplace_back(name);
+    if (!known.Contains(NameKey(name))) names.emplace_back(name);
   }
   // A listing cut short by the share is not the folder's whole content.
   if (errno != 0) {
@@ -945,7 +1025,7 @@ ViewUpdate UpdateWorkbookView(const fs::path& workbook, const fs::path& records,
       update.notes.push_back(file.failure->Describe() + u"; the workbook is left as it is");
       return update;
     }
-    if (file.status == FileContents::Status::kRead && StableHash(file.bytes) == index->hash) {
+    if (file.status == FileContents::Status::kRead && StableKey(file.bytes) == index->hash) {
       if (!marked) MarkImportDone(workbook, update.notes);
       marked = true;
       if (UpdateVouchedView(workbook, records, exercise, file.bytes, std::move(*index),

@@ -526,5 +526,36 @@ TEST_F(ViewOfRecordsTest, AFolderWhoseFirstViewHadNothingToImportNeverImports) {
   EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"1"));
 }
 
+// An import cut short (a machine switched off half-way: some of the earlier
+// runs recorded, no mark made) is finished by the next update, each run
+// once, however many alike runs a pupil had.
+TEST_F(ViewOfRecordsTest, AnImportCutShortIsFinishedOnce) {
+  const std::u16string path = platform::Utf8ToUtf16(Workbook().native());
+  {
+    StatisticsWorkbook earlier(path, u"Аня");
+    for (int run = 0; run < 3; ++run) RecordFinishedRun(earlier, 0, 5);
+    ASSERT_TRUE(earlier.Save(platform::Utf8ToUtf16((Scratch() / "earlier.xls").native())));
+  }
+  fs::copy_file(Scratch() / "earlier.xls", Workbook());
+  // The first of them, as the cut import recorded it (its name hangs on
+  // the texts only).
+  std::vector<RunRecord::Row> run;
+  for (const std::vector<std::u16string>& texts : StatisticsWorkbook(path, u"Аня").Rows()) {
+    RunRecord::Row& row = run.emplace_back();
+    for (const std::u16string& text : texts) row.emplace_back(kStringType, text);
+    if (texts.empty()) break;
+  }
+  ASSERT_THAT(run, SizeIs(4u));
+  RunRecord first = Run(u"Аня", 0, 0);
+  first.rows = run;
+  ASSERT_FALSE(PrepareRecordsFolder(Records()));
+  ASSERT_FALSE(StoreRecord(Records(), LegacyRunRecordName(u"Аня", run, 1), first));
+
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  EXPECT_THAT(RecordNames(), SizeIs(3u));
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"5", u"5", u"5"));
+  EXPECT_TRUE(fs::exists(ViewImportMarkerPath(Workbook())));
+}
+
 }  // namespace
 }  // namespace results::testing
