@@ -59,10 +59,13 @@ inline constexpr std::uintmax_t kMaxViewIndexBytes = 16u << 20;  // 16 MiB
 
 struct ViewUpdate {
   enum class Outcome {
-    kUpToDate,  // it held every record already; not written
+    kUpToDate,  // it held every record already; not written (the index may
+                // have learnt of new files that are no run of the view)
     kUpdated,   // the records it lacked were appended
     kRebuilt,   // built again from every record
-    kSkipped,   // left as it is: a read error, or no file in its place
+    kSkipped,   // left as it is: a read error, no file in its place, or a
+                // record unreadable just when the earlier version's
+                // workbook was to be read into records
     kFailed,    // could not be written (or the records not listed)
   } outcome = Outcome::kFailed;
   // The view as it is now in the file, for kUpToDate, kUpdated, kRebuilt,
