@@ -48,7 +48,8 @@ results::RunRecord Run(int pupil, int run, int pupils = kPupils) {
   record.written = record.started + 120;
   record.order = static_cast<std::uint64_t>(run);
   const std::u16string s = u"String", n = u"Number";
-  record.rows = {{{s, std::u16string(results::kStartTimeCaption)}, {s, results::FormatStartTime(record.started)}},
+  record.rows = {{{s, std::u16string(results::kStartTimeCaption)},
+                  {s, results::FormatStartTime(record.started)}},
                  {{s, std::u16string(results::kExtraInstructionCallsCaption)}, {n, u"1"}},
                  {{s, std::u16string(results::kTotalSecondsCaption)}, {n, u"120"}},
                  {}};
@@ -69,7 +70,7 @@ class CpuSplit {
  public:
   explicit CpuSplit(benchmark::State& state) : state_(state) { ::getrusage(RUSAGE_SELF, &start_); }
   ~CpuSplit() {
-    rusage end {};
+    rusage end{};
     ::getrusage(RUSAGE_SELF, &end);
     const auto ms = [](const timeval& a, const timeval& b) {
       return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) / 1e3;
@@ -83,7 +84,7 @@ class CpuSplit {
 
  private:
   benchmark::State& state_;
-  rusage start_ {};
+  rusage start_{};
 };
 
 // A class's folder in the temporary folder with its 3 000 records, `planted`
@@ -108,7 +109,8 @@ struct ClassFolder {
           Put(records, record);
           break;
         case 1:
-          std::ofstream(records / ("planted-" + std::to_string(n) + ".run")) << "pestrel-run 1\njunk\n";
+          std::ofstream(records / ("planted-" + std::to_string(n) + ".run"))
+              << "pestrel-run 1\njunk\n";
           break;
         case 2: {
           // In a classmate's name, by another account (as root only).
@@ -133,8 +135,8 @@ void BM_RecordARun(benchmark::State& state) {
   const ClassFolder classFolder(static_cast<int>(state.range(0)));
   // Delivered in Record itself, so that the whole of it is timed.
   const results::StatisticsSession::ScopedInlineDelivery inline_;
-  results::StatisticsSession session(kTitle, {classFolder.folder, classFolder.root / "outbox", true},
-                                     nullptr);
+  results::StatisticsSession session(
+      kTitle, {classFolder.folder, classFolder.root / "outbox", true}, nullptr);
   session.Open(Pupil(7));
   int run = 0;
   const CpuSplit split(state);
@@ -173,7 +175,11 @@ void BM_UpdateTheViewAfterOneRecord(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_UpdateTheViewAfterOneRecord)->Arg(0)->Arg(97'000)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_UpdateTheViewAfterOneRecord)
+    ->Arg(0)
+    ->Arg(97'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 // The view built again (its index lost) from one run each of `pupils`
 // distinct pupils.
@@ -211,7 +217,8 @@ void BM_TeachersWorkbookOf3000Records(benchmark::State& state) {
         results::BuildClassWorkbook(classFolder.folder / "records", kTitle);
     std::string bytes;
     results::SerializeWorkbook(workbook.document.get(), bytes);
-    results::CreateFileOnce(classFolder.root, "copy-" + std::to_string(copy++) + ".xls", bytes, 0644);
+    results::CreateFileOnce(classFolder.root, "copy-" + std::to_string(copy++) + ".xls", bytes,
+                            0644);
     if (workbook.runs != kPupils * kRunsEach) state.SkipWithError("runs missing");
   }
 }

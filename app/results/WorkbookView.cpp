@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <charconv>
 #include <map>
-#include <unordered_set>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <xercesc/dom/DOM.hpp>
@@ -60,7 +60,7 @@ RunKey KeyOf(const NamedRecord& named) {
 constexpr std::string_view kIndexFormatLine = "pestrel-view-index 2";
 
 struct ViewIndex {
-  std::uint64_t hash = 0;  // StableKey of the view's bytes it describes
+  std::uint64_t hash = 0;   // StableKey of the view's bytes it describes
   std::uintmax_t size = 0;  // their number, so that a file of another size is not read to tell
   // The last run of each sheet of the view, in the sheets' order: a run
   // that belongs after it may be appended to the sheet as text.
@@ -299,7 +299,8 @@ constexpr std::size_t kOpeningBytes = 4096;
 // pipe, and nothing but a regular file is read.
 ViewPlace LookAtView(const fs::path& workbook) {
   ViewPlace place;
-  const int fd = ::open(workbook.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      ::open(workbook.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT) return place;
@@ -321,7 +322,8 @@ ViewPlace LookAtView(const fs::path& workbook) {
   place.size = static_cast<std::uintmax_t>(info.st_size);
   place.device = info.st_dev;
   place.inode = info.st_ino;
-  place.opening.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(place.size, kOpeningBytes)));
+  place.opening.resize(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(place.size, kOpeningBytes)));
   std::size_t got = 0;
   while (got < place.opening.size()) {
     const ssize_t n = ::pread(fd, place.opening.data() + got, place.opening.size() - got,
@@ -329,7 +331,8 @@ ViewPlace LookAtView(const fs::path& workbook) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       place.kind = ViewPlace::Kind::kFailed;
-      place.failure = FileFailure{"read", workbook, std::error_code(errno, std::generic_category())};
+      place.failure =
+          FileFailure{"read", workbook, std::error_code(errno, std::generic_category())};
       break;
     }
     if (n == 0) break;
@@ -375,7 +378,8 @@ std::variant<std::optional<fs::path>, FileFailure> SetAside(const fs::path& work
       workbook.native() + "." + std::string(why) + "-" + FormatFileStamp(platform::CurrentTime());
   for (int n = 1; n < 1000; ++n) {
     const fs::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
-    if (::renameat2(AT_FDCWD, workbook.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, workbook.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) ==
+        0) {
       return std::optional<fs::path>(candidate);
     }
     int error = errno;
@@ -569,7 +573,7 @@ std::optional<std::string_view> AttributeIn(std::string_view tag, std::string_vi
 std::optional<ViewLayout> ScanView(std::string_view bytes) {
   ViewLayout layout;
   std::vector<std::string_view> open;  // the elements the scan is inside
-  bool tableSeen = false;               // in the current worksheet
+  bool tableSeen = false;              // in the current worksheet
   std::size_t at = 0;
   while ((at = bytes.find('<', at)) != std::string_view::npos) {
     const std::string_view rest = bytes.substr(at);
@@ -588,9 +592,8 @@ std::optional<ViewLayout> ScanView(std::string_view bytes) {
       if (end == std::string_view::npos || open.empty()) return std::nullopt;
       const std::string_view name = bytes.substr(at + 2, end - at - 2);
       if (name != open.back()) return std::nullopt;
-      if (name == "Table" && open.size() == 3 && open[1] == "Worksheet" &&
-          !layout.sheets.empty() && layout.sheets.back().tableEnd == std::string_view::npos &&
-          !tableSeen) {
+      if (name == "Table" && open.size() == 3 && open[1] == "Worksheet" && !layout.sheets.empty() &&
+          layout.sheets.back().tableEnd == std::string_view::npos && !tableSeen) {
         layout.sheets.back().tableEnd = at;
         tableSeen = true;
       }
@@ -613,7 +616,8 @@ std::optional<ViewLayout> ScanView(std::string_view bytes) {
       const std::string_view tag = bytes.substr(at, end - at);
       const bool empty = tag.ends_with('/');
       const std::size_t nameEnd = tag.find_first_of(" \t\r\n/", 1);
-      const std::string_view name = tag.substr(1, nameEnd == std::string_view::npos ? tag.size() - 1 : nameEnd - 1);
+      const std::string_view name =
+          tag.substr(1, nameEnd == std::string_view::npos ? tag.size() - 1 : nameEnd - 1);
       if (name == "Worksheet" && open.size() == 1) {
         const std::optional<std::string_view> sheetName = AttributeIn(tag, "ss:Name");
         // A name the text path cannot read makes the whole view the tree's.
@@ -680,7 +684,8 @@ std::optional<std::string> RowsAsText(const std::vector<RunRecord::Row>& rows) {
 // order) follows. Nothing when the view is one the text path leaves to the
 // tree, or when a run belongs before the last one of its sheet (delivered
 // late): the view is then built again, in the order of the runs' starts.
-std::optional<std::string> AppendAsText(std::string_view bytes, const std::vector<NamedRecord>& runs,
+std::optional<std::string> AppendAsText(std::string_view bytes,
+                                        const std::vector<NamedRecord>& runs,
                                         std::vector<RunKey>& lastOfSheet) {
   const std::optional<ViewLayout> layout = ScanView(bytes);
   if (!layout || layout->sheets.size() != lastOfSheet.size()) return std::nullopt;
@@ -709,10 +714,11 @@ std::optional<std::string> AppendAsText(std::string_view bytes, const std::vecto
       if (!nameText) return std::nullopt;
       sheets.Add(name);
       lastOfSheet.push_back(KeyOf(named));
-      newSheets.push_back("<Worksheet ss:Name=\"" + *nameText +
-                          "\"><Table><Column ss:AutoFitWidth=\"0\" ss:Index=\"1\" ss:Width=\"240\"/>"
-                          "<Column ss:AutoFitWidth=\"0\" ss:Index=\"2\" ss:Width=\"96\"/>" +
-                          *rows);
+      newSheets.push_back(
+          "<Worksheet ss:Name=\"" + *nameText +
+          "\"><Table><Column ss:AutoFitWidth=\"0\" ss:Index=\"1\" ss:Width=\"240\"/>"
+          "<Column ss:AutoFitWidth=\"0\" ss:Index=\"2\" ss:Width=\"96\"/>" +
+          *rows);
     }
   }
   for (std::string& sheet : newSheets) inserted[layout->rootEnd] += sheet + "</Table></Worksheet>";
@@ -914,8 +920,9 @@ bool ImportEarlierWorkbook(const fs::path& workbook, const ViewPlace& place,
       // A record that could not be read this time would be imported again
       // as a run no record holds: the import waits for the next update.
       update.outcome = Outcome::kSkipped;
-      update.notes.push_back(note + u": a record could not be read; the earlier workbook is read "
-                                    u"into records at the next save");
+      update.notes.push_back(note +
+                             u": a record could not be read; the earlier workbook is read "
+                             u"into records at the next save");
       return false;
     }
     std::size_t imported = 0;
@@ -940,7 +947,8 @@ bool ImportEarlierWorkbook(const fs::path& workbook, const ViewPlace& place,
     update.failure = std::move(*failure);
     return false;
   }
-  if (const auto& aside = std::get<std::optional<fs::path>>(moved)) note += u"; kept as " + Text(*aside);
+  if (const auto& aside = std::get<std::optional<fs::path>>(moved))
+    note += u"; kept as " + Text(*aside);
   update.notes.push_back(std::move(note));
   return true;
 }

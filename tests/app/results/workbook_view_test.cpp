@@ -27,9 +27,9 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using ::testing::HasSubstr;
 using ::testing::SizeIs;
 using ::testing::UnorderedElementsAre;
 
@@ -371,7 +371,8 @@ const PlantedViewCase kPlantedViews[] = {
     {"AFormulaCellPlanted",
      [](const fs::path& w) {
        const std::string planted = InsertIntoSheet(
-           ReadFile(w), "Аня", "<Row><Cell ss:Formula=\"=1+1\"><Data ss:Type=\"Number\">2</Data></Cell></Row>");
+           ReadFile(w), "Аня",
+           "<Row><Cell ss:Formula=\"=1+1\"><Data ss:Type=\"Number\">2</Data></Cell></Row>");
        WriteFile(w, planted);
        return planted;
      },
