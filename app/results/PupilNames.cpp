@@ -1,7 +1,6 @@
 #include "app/results/PupilNames.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "engine/platform/text/Cp1251.h"
 #include "engine/platform/text/Utf.h"
@@ -158,29 +157,46 @@ bool SamePupil(std::u16string_view a, std::u16string_view b) { return PupilKey(a
 
 std::optional<std::size_t> FindPupilSheet(std::u16string_view name,
                                           const std::vector<std::u16string>& sheetNames) {
-  std::vector<std::u16string> sheetKeys;
-  sheetKeys.reserve(sheetNames.size());
-  for (const std::u16string& sheetName : sheetNames) sheetKeys.push_back(PupilKey(sheetName));
+  return PupilSheetIndex(sheetNames).Find(name);
+}
+
+std::u16string SheetNameFor(std::u16string_view name,
+                            const std::vector<std::u16string>& existingSheetNames) {
+  return PupilSheetIndex(existingSheetNames).NameForNewSheet(name);
+}
+
+PupilSheetIndex::PupilSheetIndex(const std::vector<std::u16string>& sheetNames) {
+  firstWithKey_.reserve(sheetNames.size());
+  takenNames_.reserve(sheetNames.size());
+  for (const std::u16string& sheetName : sheetNames) Add(sheetName);
+}
+
+std::optional<std::size_t> PupilSheetIndex::Find(std::u16string_view name) const {
+  // The name as the workbook stores it first: an earlier sheet of the
+  // pupil however it was spelt then; else the sheet SheetNameFor made.
   for (const std::u16string& key :
        {PupilKey(AsStored(CollapseWhiteSpace(name))), PupilKey(SafeVariant(name))}) {
-    for (std::size_t index = 0; index < sheetKeys.size(); ++index) {
-      if (sheetKeys[index] == key) return index;
+    if (const auto found = firstWithKey_.find(key); found != firstWithKey_.end()) {
+      return found->second;
     }
   }
   return std::nullopt;
 }
 
-std::u16string SheetNameFor(std::u16string_view name,
-                            const std::vector<std::u16string>& existingSheetNames) {
-  std::unordered_set<std::u16string> taken;
-  for (const std::u16string& existing : existingSheetNames) taken.insert(LowerCase(existing));
+std::u16string PupilSheetIndex::NameForNewSheet(std::u16string_view name) const {
   const std::u16string safe = SafeVariant(name);
   std::u16string candidate = safe;
-  for (std::size_t number = 2; taken.count(LowerCase(candidate)) != 0; ++number) {
+  for (std::size_t number = 2; takenNames_.count(LowerCase(candidate)) != 0; ++number) {
     const std::u16string suffix = u" (" + Utf16Digits(number) + u")";
     candidate = CutTo(safe, kMaxSheetName - suffix.size()) + suffix;
   }
   return candidate;
+}
+
+std::size_t PupilSheetIndex::Add(std::u16string_view sheetName) {
+  firstWithKey_.try_emplace(PupilKey(sheetName), count_);
+  takenNames_.insert(LowerCase(sheetName));
+  return count_++;
 }
 
 }  // namespace results

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace results {
@@ -67,5 +69,29 @@ std::optional<std::size_t> FindPupilSheet(std::u16string_view name,
 // workbook's code page conversion would change.
 std::u16string SheetNameFor(std::u16string_view name,
                             const std::vector<std::u16string>& existingSheetNames);
+
+// FindPupilSheet and SheetNameFor for many names over one workbook's sheets:
+// each sheet's key is made once, so that placing a class's thousands of runs
+// costs a look-up each rather than a pass over every sheet (which grows with
+// the square of the class). Gives exactly what those two functions give for
+// the sheet names added so far, in their order.
+class PupilSheetIndex {
+ public:
+  PupilSheetIndex() = default;
+  explicit PupilSheetIndex(const std::vector<std::u16string>& sheetNames);
+
+  // FindPupilSheet(name, the sheet names so far).
+  std::optional<std::size_t> Find(std::u16string_view name) const;
+  // SheetNameFor(name, the sheet names so far).
+  std::u16string NameForNewSheet(std::u16string_view name) const;
+  // The sheet `sheetName` after the others; returns its index.
+  std::size_t Add(std::u16string_view sheetName);
+  std::size_t size() const { return count_; }
+
+ private:
+  std::unordered_map<std::u16string, std::size_t> firstWithKey_;  // PupilKey -> first sheet
+  std::unordered_set<std::u16string> takenNames_;                 // in small letters
+  std::size_t count_ = 0;
+};
 
 }  // namespace results

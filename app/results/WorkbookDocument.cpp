@@ -100,9 +100,13 @@ DOMElement* FindPupilWorksheet(xercesc::DOMDocument& document, std::u16string_vi
 }
 
 DOMElement* AppendPupilWorksheet(xercesc::DOMDocument& document, std::u16string_view name) {
-  const std::u16string sheetName = SheetNameFor(ForWorkbook(name), WorksheetsOf(document).names);
+  return AppendWorksheetNamed(document,
+                              SheetNameFor(ForWorkbook(name), WorksheetsOf(document).names));
+}
+
+DOMElement* AppendWorksheetNamed(xercesc::DOMDocument& document, std::u16string_view sheetName) {
   DOMElement* worksheet = AppendElement(document.getDocumentElement(), u"Worksheet");
-  worksheet->setAttribute(u"ss:Name", sheetName.c_str());
+  worksheet->setAttribute(u"ss:Name", std::u16string(sheetName).c_str());
   DOMElement* table = AppendElement(worksheet, u"Table");
   // The caption column and the value column, wide enough for their texts,
   // each with its position: some readers widen a column without one on the

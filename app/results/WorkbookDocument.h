@@ -33,6 +33,10 @@ xercesc::DOMElement* FindPupilWorksheet(xercesc::DOMDocument& document, std::u16
 // Appends the pupil's worksheet with its table and columns to the root.
 xercesc::DOMElement* AppendPupilWorksheet(xercesc::DOMDocument& document,
                                           std::u16string_view name);
+// The same under `sheetName` exactly, which the caller chose (SheetNameFor
+// or PupilSheetIndex::NameForNewSheet).
+xercesc::DOMElement* AppendWorksheetNamed(xercesc::DOMDocument& document,
+                                          std::u16string_view sheetName);
 // The first Table below `worksheet`, or null.
 xercesc::DOMElement* FindTable(xercesc::DOMElement* worksheet);
 // The worksheet's table, made when it has none.

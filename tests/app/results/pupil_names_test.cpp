@@ -211,11 +211,17 @@ TEST(FindPupilSheet, FindsEverySheetSheetNameForMade) {
       {u"аня ", u"АНЯ: 2 ", u"ZOË", u"петя", Repeat(31, u'Я'), u"'''", u"Борис"},
   };
   Names sheets;
+  // The index a view keeps while it adds sheets agrees with both at every
+  // step.
+  results::PupilSheetIndex index;
   for (const Names& lesson : lessons) {
     for (const std::u16string& name : lesson) {
       SCOPED_TRACE(Shown(name));
+      EXPECT_EQ(index.Find(name), FindPupilSheet(name, sheets));
       if (FindPupilSheet(name, sheets).has_value()) continue;
+      EXPECT_EQ(index.NameForNewSheet(name), SheetNameFor(name, sheets));
       sheets.push_back(SheetNameFor(name, sheets));
+      index.Add(sheets.back());
       EXPECT_EQ(FindPupilSheet(name, sheets), sheets.size() - 1);
     }
   }

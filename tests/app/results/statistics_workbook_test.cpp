@@ -16,6 +16,7 @@ namespace results::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Row = std::vector<std::u16string>;
 
@@ -33,6 +34,17 @@ std::size_t Count(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// The one file `file` was set aside as for `why`, whatever time it names.
+fs::path KeptAside(const fs::path& file, const std::string& why) {
+  const std::string prefix = file.filename().native() + "." + why + "-";
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().native().starts_with(prefix)) found.push_back(entry.path());
+  }
+  EXPECT_EQ(found.size(), 1u) << prefix;
+  return found.empty() ? fs::path() : found.front();
 }
 
 using StatisticsWorkbookTest = StatisticsTest;
@@ -168,7 +180,11 @@ TEST_F(StatisticsWorkbookTest, CaptionsValuesAndTypesPassThroughTheCodePageToo) 
             std::string::npos);
 }
 
-TEST_F(StatisticsWorkbookTest, AFileASpreadsheetProgramRewroteKeepsAllItHolds) {
+// The view holds the records' runs and nothing else; what else a teacher's
+// file held (a sheet of formulas, properties, counts) is kept beside it, as
+// it was, rather than lost or carried into the view.
+TEST_F(StatisticsWorkbookTest, AFileASpreadsheetProgramRewroteIsReadIntoRecordsAndKeptAsItWas) {
+  const std::string teachers = ReadFile(TestData("teacher-edited.xls"));
   fs::copy_file(TestData("teacher-edited.xls"), StatisticsFile());
   {
     StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
@@ -179,12 +195,11 @@ TEST_F(StatisticsWorkbookTest, AFileASpreadsheetProgramRewroteKeepsAllItHolds) {
   }
   EXPECT_EQ(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows().size(), 8u);
   const std::string file = ReadFile(StatisticsFile());
-  EXPECT_EQ(Count(file, "<Worksheet "), 2u);
-  for (const char* kept : {"<Author>Учитель</Author>", R"x(ss:Formula="=SUM(Аня!R3C2)")x",
-                           "<WorksheetOptions", R"(ss:ExpandedColumnCount="2")"}) {
-    EXPECT_NE(file.find(kept), std::string::npos) << kept;
+  EXPECT_EQ(Count(file, "<Worksheet "), 1u);
+  for (const char* planted : {"<Author>", "ss:Formula=", "ss:ExpandedColumnCount"}) {
+    EXPECT_EQ(file.find(planted), std::string::npos) << planted;
   }
-  EXPECT_THAT(DebugLines(), IsEmpty());
+  EXPECT_EQ(ReadFile(KeptAside(StatisticsFile(), "earlier-version")), teachers);
 }
 
 TEST_F(StatisticsWorkbookTest, AFileInAnotherEncodingIsReadInItAndWrittenBackAsUtf8) {
@@ -194,6 +209,10 @@ TEST_F(StatisticsWorkbookTest, AFileInAnotherEncodingIsReadInItAndWrittenBackAsU
     // Each an earlier version's file in a folder of its own.
     fs::remove_all(StatisticsFile().parent_path() / "records");
     fs::remove(ViewIndexPath(StatisticsFile()));
+    fs::remove(ViewImportMarkerPath(StatisticsFile()));
+    for (const auto& entry : fs::directory_iterator(StatisticsFile().parent_path())) {
+      if (entry.path().native().find(".earlier-version-") != std::string::npos) fs::remove(entry);
+    }
     fs::copy_file(TestData(file), StatisticsFile(), fs::copy_options::overwrite_existing);
     {
       StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
@@ -207,24 +226,24 @@ TEST_F(StatisticsWorkbookTest, AFileInAnotherEncodingIsReadInItAndWrittenBackAsU
     EXPECT_EQ(rows[0], StartRow(u"14-March-2025 09:05"));
     EXPECT_EQ(rows[3], SecondsRow(u"40"));
   }
-  EXPECT_THAT(DebugLines(), IsEmpty());
+  for (const std::u16string& line : DebugLines()) {
+    EXPECT_THAT(platform::Utf16ToUtf8(line), HasSubstr("1 runs of the earlier version read into records"));
+  }
 }
 
 TEST_F(StatisticsWorkbookTest, AWorksheetWithoutATableGetsOneForItsRows) {
-  WriteFile(StatisticsFile(),
-            R"(<?xml version="1.0"?><Workbook><Worksheet ss:Name="Аня"/></Workbook>)");
+  const std::string earlier = R"(<?xml version="1.0"?><Workbook><Worksheet ss:Name="Аня"/></Workbook>)";
+  WriteFile(StatisticsFile(), earlier);
   {
     StatisticsWorkbook workbook(StatisticsPath(), u"Аня");
     EXPECT_THAT(workbook.Rows(), IsEmpty());
     workbook.AddEmptyRow();
     workbook.AddRow(u"a", u"1", kNumberType);
     ASSERT_TRUE(workbook.Save());
+    EXPECT_THAT(workbook.Rows(), ElementsAre(Row{}, Row{u"a", u"1"}));
   }
-  EXPECT_EQ(ReadFile(StatisticsFile()),
-            R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?><Workbook>)"
-            R"(<Worksheet ss:Name="Аня"><Table><Row/><Row><Cell><Data ss:Type="String">a</Data>)"
-            R"(</Cell><Cell><Data ss:Type="Number">1</Data></Cell></Row></Table></Worksheet>)"
-            R"(</Workbook>)");
+  EXPECT_THAT(StatisticsWorkbook(StatisticsPath(), u"Аня").Rows(), ElementsAre(Row{}, Row{u"a", u"1"}));
+  EXPECT_EQ(ReadFile(KeptAside(StatisticsFile(), "earlier-version")), earlier);
 }
 
 TEST_F(StatisticsWorkbookTest, WorkbooksMayOverlapAndFollowEachOther) {

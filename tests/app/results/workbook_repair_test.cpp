@@ -204,6 +204,17 @@ TEST_P(ExpandedCountTest, IsRaisedToWhatTheTableHolds) {
   EXPECT_EQ(AttributeOf(table, u"ss:ExpandedColumnCount"), GetParam().columns);
 }
 
+// The one file `file` was set aside as for `why`, whatever time it names.
+fs::path KeptAside(const fs::path& file, const std::string& why) {
+  const std::string prefix = file.filename().native() + "." + why + "-";
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().native().starts_with(prefix)) found.push_back(entry.path());
+  }
+  EXPECT_EQ(found.size(), 1u) << prefix;
+  return found.empty() ? fs::path() : found.front();
+}
+
 // Through the workbook as the program saves it.
 class WorkbookRepairOnSaveTest : public StatisticsTest {
  protected:
@@ -237,34 +248,21 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// A file written before columns had positions keeps cutting captions in some
-// readers unless the next save mends every sheet, not only the pupil's.
-TEST_F(WorkbookRepairOnSaveTest, AnEarlierFileIsMendedOnEverySheetAtTheNextSave) {
+// A file written before columns had positions, with a spreadsheet program's
+// counts on one sheet, is kept as it was beside the view; the view, built
+// from the records, gives every column its position and carries no count
+// that its rows could outgrow.
+TEST_F(WorkbookRepairOnSaveTest, AnEarlierFileIsKeptAsItWasAndTheViewIsMendedFromTheStart) {
   fs::create_directories(StatisticsFile().parent_path());
   WriteFile(StatisticsFile(), kEarlierFile);
+  RecordAndSave(u"Аня");
   const std::string file = RecordAndSave(u"Вера");
-  EXPECT_EQ(Count(file, "<Column "), 6u);
-  EXPECT_EQ(Count(file, R"(ss:Index="1")"), 3u) << file;
-  EXPECT_EQ(Count(file, R"(ss:Index="2")"), 3u) << file;
-  // Mending adds what was missing and changes nothing the sheet had.
-  EXPECT_EQ(Count(file, R"(ss:Width="240")"), 3u) << file;
-  EXPECT_EQ(Count(file, R"(ss:Name="Аня")"), 1u) << file;
-}
-
-// A spreadsheet program counted the rows when the teacher saved; every run
-// after that adds four, and a count left behind makes readers drop them.
-TEST_F(WorkbookRepairOnSaveTest, CountsAProgramWroteStayTrueAsRunsAddRows) {
-  fs::create_directories(StatisticsFile().parent_path());
-  WriteFile(StatisticsFile(), kEarlierFile);
-  for (const int rows : {8, 12}) {
-    const std::string file = RecordAndSave(u"Аня");
-    EXPECT_EQ(Count(file, R"(ss:ExpandedRowCount=")" + std::to_string(rows) + '"'), 1u) << file;
-    EXPECT_EQ(Count(file, R"(ss:ExpandedColumnCount="2")"), 1u) << file;
-  }
-  // Борис's sheet had no counts and is given none.
-  const std::string file = RecordAndSave(u"Борис");
-  EXPECT_EQ(Count(file, "ss:ExpandedRowCount="), 1u) << file;
-  EXPECT_EQ(Count(file, "ss:ExpandedColumnCount="), 1u) << file;
+  EXPECT_EQ(ReadFile(KeptAside(StatisticsFile(), "earlier-version")),
+            kEarlierFile);
+  EXPECT_EQ(Count(file, "<Column "), 4u) << file;
+  EXPECT_EQ(Count(file, R"(ss:Index="1")"), 2u) << file;
+  EXPECT_EQ(Count(file, R"(ss:Index="2")"), 2u) << file;
+  EXPECT_EQ(Count(file, "ss:Expanded"), 0u) << file;
 }
 
 }  // namespace

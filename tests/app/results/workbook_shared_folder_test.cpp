@@ -103,10 +103,11 @@ TEST_P(TwoProgramsTest, SavingInTurnsKeepsEveryRowOnce) {
   EXPECT_THAT(DebugLines(), IsEmpty());
 }
 
-// Guards against writing this program's rows over a file that became
-// unreadable after it was opened, and against losing anything with it: the
-// view is built again from the records, which hold every run.
-TEST_F(SharedFolderTest, AViewDamagedSinceOpeningIsBuiltAgainFromTheRecords) {
+// Guards against writing this program's rows over a view a crash or another
+// machine cut short after it was opened, and against losing anything with
+// it: the view is built again from the records, which hold every run, and
+// no copy is kept of a file that held nothing else.
+TEST_F(SharedFolderTest, AViewCutShortSinceOpeningIsBuiltAgainFromTheRecords) {
   {
     const auto earlier = Open(u"Аня");
     Record(*earlier, u"earlier");
@@ -114,14 +115,17 @@ TEST_F(SharedFolderTest, AViewDamagedSinceOpeningIsBuiltAgainFromTheRecords) {
   }
   const auto workbook = Open(u"Аня");
   Record(*workbook, u"now");
-  WriteFile(StatisticsFile(), ReadFile(TestData("truncated.xls")));
+  const std::string view = ReadFile(StatisticsFile());
+  WriteFile(StatisticsFile(), view.substr(0, view.size() / 2));
 
   ASSERT_TRUE(workbook->Save());
   EXPECT_THAT(RowsOnDisk(u"Аня"), ElementsAre(Row{u"run", u"earlier"}, Row{u"run", u"now"}));
-  EXPECT_FALSE(fs::exists(StatisticsFile().native() + ".unreadable-2000-01-01-00-00-00"))
+  EXPECT_THAT(Entries(Folder()),
+              UnorderedElementsAre(ViewIndexPath(StatisticsFile()).filename(),
+                                   ViewImportMarkerPath(StatisticsFile()).filename(), "records",
+                                   StatisticsFile().filename()))
       << "a view holds nothing the records do not";
-  ASSERT_EQ(DebugLines().size(), 1u);
-  EXPECT_THAT(platform::Utf16ToUtf8(DebugLines()[0]), HasSubstr("is damaged ("));
+  EXPECT_THAT(DebugLines(), IsEmpty());
 }
 
 enum class LinkPlace { kWorkbook, kIndex, kRecordsFolder };
@@ -198,8 +202,9 @@ TEST_F(SharedFolderTest, StaleTemporariesOfThisAccountsKilledSavesAreRemovedByTh
   Record(*workbook, u"1");
   ASSERT_TRUE(workbook->Save());
   EXPECT_THAT(Entries(Folder()),
-              UnorderedElementsAre(ViewIndexPath(StatisticsFile()).filename(), ofAnotherFile, young,
-                                   "records", StatisticsFile().filename()));
+              UnorderedElementsAre(ViewIndexPath(StatisticsFile()).filename(),
+                                   ViewImportMarkerPath(StatisticsFile()).filename(), ofAnotherFile,
+                                   young, "records", StatisticsFile().filename()));
 }
 
 // Guards against a view the next pupil's account cannot replace, and

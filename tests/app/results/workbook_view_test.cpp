@@ -10,9 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "app/results/ClassRecords.h"
+#include "app/results/LocalTimeText.h"
+#include "app/results/WorkbookReader.h"
 #include "app/results/WorkbookView.h"
 #include "app/results/XercesSession.h"
 #include "tests/app/results/SpreadsheetProgram.h"
@@ -22,7 +26,10 @@ namespace results::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::UnorderedElementsAre;
 
@@ -281,6 +288,274 @@ TEST_F(ClassFolderTest, AnUpdatedViewIsTheViewBuiltAgain) {
             ViewUpdate::Outcome::kRebuilt);
   EXPECT_EQ(ReadFile(Workbook()), updated);
   EXPECT_THAT(RunIds(Workbook(), u"Борис"), ElementsAre(u"2", u"4"));
+}
+
+// --- The view is the records, nothing else --------------------------------------
+
+// A class's folder whose records are stored here directly, each run with its
+// start time and a value that names it.
+class ViewOfRecordsTest : public ClassFolderTest {
+ protected:
+  static constexpr std::int64_t kLesson = 1'765'000'000;
+
+  RunRecord Run(const std::u16string& pupil, std::int64_t started, int id) const {
+    RunRecord record;
+    record.exercise = kWindowTitle;
+    record.pupil = pupil;
+    record.machine = "class-3";
+    record.user = ::geteuid();
+    record.started = started;
+    record.written = started + 60;
+    record.rows = {{{std::u16string(kStringType), std::u16string(kStartTimeCaption)},
+                    {std::u16string(kStringType), FormatStartTime(started)}},
+                   {{std::u16string(kStringType), std::u16string(kTotalSecondsCaption)},
+                    {std::u16string(kNumberType), Decimal(id)}},
+                   {}};
+    return record;
+  }
+  std::string Store(const RunRecord& record) {
+    const std::string name = NewRunRecordName(record);
+    EXPECT_FALSE(PrepareRecordsFolder(Records()));
+    EXPECT_FALSE(StoreRecord(Records(), name, record));
+    return name;
+  }
+  ViewUpdate Update() { return UpdateWorkbookView(Workbook(), Records(), kWindowTitle); }
+
+  // The files beside the view that hold what once stood in its place.
+  std::vector<fs::path> SetAside() const {
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(ClassFolder())) {
+      const std::string name = entry.path().filename().native();
+      if (name.starts_with(Workbook().filename().native() + ".")) aside.push_back(entry.path());
+    }
+    return aside;
+  }
+};
+
+struct PlantedViewCase {
+  const char* name;
+  // Spoils the view in a class's folder whose view shows Аня's runs 1 and
+  // 3 and Борис's run 2, as a pupil would; returns the bytes planted.
+  std::function<std::string(const fs::path& workbook)> plant;
+  bool keptAside;  // another program's bytes: kept once beside the view
+
+  friend void PrintTo(const PlantedViewCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The view's bytes with `text` put in before the end of the table that
+// follows `sheet`'s name.
+std::string InsertIntoSheet(std::string view, const std::string& sheet, const std::string& text) {
+  const std::size_t at = view.find("</Table>", view.find("ss:Name=\"" + sheet + "\""));
+  return view.insert(at, text);
+}
+
+std::string BorisRunFiveTimes(const fs::path& workbook) {
+  std::string view = ReadFile(workbook);
+  const std::size_t sheet = view.find("ss:Name=\"Борис\"");
+  const std::size_t first = view.find("<Row>", sheet);
+  const std::string run = view.substr(first, view.find("</Table>", sheet) - first);
+  std::string padded = run;
+  for (int copy = 1; copy < 5; ++copy) padded += run;
+  return InsertIntoSheet(view, "Борис", padded.substr(run.size()));
+}
+
+const PlantedViewCase kPlantedViews[] = {
+    {"TheIndexDeletedAndAClassmatesSheetPadded",
+     [](const fs::path& w) {
+       const std::string padded = BorisRunFiveTimes(w);
+       WriteFile(w, padded);
+       fs::remove(ViewIndexPath(w));
+       return padded;
+     },
+     false},
+    {"AFormulaCellPlanted",
+     [](const fs::path& w) {
+       const std::string planted = InsertIntoSheet(
+           ReadFile(w), "Аня",
+           "<Row><Cell ss:Formula=\"=1+1\"><Data ss:Type=\"Number\">2</Data></Cell></Row>");
+       WriteFile(w, planted);
+       return planted;
+     },
+     false},
+    {"AViewOfEmptyRowsLargerThanAnyWorkbook",
+     [](const fs::path& w) {
+       std::string planted = "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"Аня\"><Table>";
+       std::string empty;
+       for (int n = 0; n < (1 << 20) / 6; ++n) empty += "<Row/>";
+       while (planted.size() <= kMaxWorkbookBytes) planted += empty;
+       WriteFile(w, planted + "</Table></Worksheet></Workbook>");
+       return planted + "</Table></Worksheet></Workbook>";
+     },
+     true},
+    {"ATeachersSaveInAnotherFormat",
+     [](const fs::path& w) {
+       const std::string saved = ReadFile(TestData("binary-spreadsheet.xls"));
+       WriteFile(w, saved);
+       return saved;
+     },
+     true},
+    {"ATeachersSaveAsXmlSpreadsheet",
+     [](const fs::path& w) {
+       const std::string saved = ReadFile(TestData("teacher-edited.xls"));
+       WriteFile(w, saved);
+       return saved;
+     },
+     true},
+};
+
+class PlantedViewTest : public ViewOfRecordsTest,
+                        public ::testing::WithParamInterface<PlantedViewCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedViewTest, ::testing::ValuesIn(kPlantedViews),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever stood in the view's place, the next update shows every honest
+// run exactly once and nothing else, makes no record, and keeps another
+// program's file once, as it was; a copy of the view's own bytes is not
+// worth keeping.
+TEST_P(PlantedViewTest, TheNextUpdateShowsTheRecordsAndNothingElse) {
+  Store(Run(u"Аня", kLesson, 1));
+  Store(Run(u"Борис", kLesson + 60, 2));
+  Store(Run(u"Аня", kLesson + 120, 3));
+  ASSERT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  const std::string honest = ReadFile(Workbook());
+  const std::string planted = GetParam().plant(Workbook());
+
+  // A third pupil's run, then another update to see nothing is kept twice.
+  Store(Run(u"Вера", kLesson + 180, 4));
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kUpToDate);
+
+  EXPECT_THAT(RecordNames(), SizeIs(4u)) << "no row of the view became a record";
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"1", u"3"));
+  EXPECT_THAT(RunIds(Workbook(), u"Борис"), ElementsAre(u"2"));
+  EXPECT_THAT(RunIds(Workbook(), u"Вера"), ElementsAre(u"4"));
+  const std::string view = ReadFile(Workbook());
+  EXPECT_THAT(view, Not(HasSubstr("Formula")));
+  EXPECT_LT(view.size(), honest.size() + 2000);
+  const std::vector<fs::path> aside = SetAside();
+  if (GetParam().keptAside) {
+    ASSERT_THAT(aside, SizeIs(1u));
+    EXPECT_THAT(aside[0].filename().native(), HasSubstr(".other-program-"));
+    EXPECT_TRUE(ReadFile(aside[0]) == planted) << "the file is kept byte for byte";
+  } else {
+    EXPECT_THAT(aside, IsEmpty());
+  }
+}
+
+// A record whose file another account owns than the one it names is a
+// forgery candidate: it stays out of the view, and is not read again.
+TEST_F(ViewOfRecordsTest, AForgedRecordStaysOutOfTheView) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a record another owner";
+  Store(Run(u"Аня", kLesson, 1));
+  ASSERT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  RunRecord forged = Run(u"Аня", kLesson + 60, 666);
+  forged.user = 1001;
+  const std::string name = Store(forged);
+  ASSERT_EQ(::chown((Records() / name).c_str(), 1002, 1002), 0);
+  if (!KeepsWritersOwners(Records())) GTEST_SKIP() << "the file system keeps no writers' owners";
+
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kUpToDate);
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"1"));
+  // Settled: the file is not read again at the next save (records are
+  // written once; this one now names its owner, and would stand if read).
+  forged.user = 1002;
+  std::ofstream(Records() / name, std::ios::trunc) << FormatRunRecord(forged);
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kUpToDate);
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"1"));
+}
+
+struct LateRunCase {
+  const char* name;
+  const char16_t* pupil;
+  ViewUpdate::Outcome outcome;  // appended as text, or built again to keep the order
+  std::vector<std::u16string> anya;
+  std::vector<std::u16string> boris;
+
+  friend void PrintTo(const LateRunCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LateRunTest : public ViewOfRecordsTest, public ::testing::WithParamInterface<LateRunCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateRunTest,
+    ::testing::Values(LateRunCase{"OfTheSamePupil", u"Аня", ViewUpdate::Outcome::kRebuilt,
+                                  {u"1", u"2", u"3"}, {u"9"}},
+                      LateRunCase{"OfAnotherPupil", u"Борис", ViewUpdate::Outcome::kUpdated,
+                                  {u"1", u"3"}, {u"9", u"2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run delivered after a later one takes its place by its start time, as in
+// the teacher's copy; the text path appends what keeps each sheet's order
+// (a run of another pupil that started earlier among them), and gives the
+// file the tree would.
+TEST_P(LateRunTest, TakesItsPlaceByStartTime) {
+  Store(Run(u"Аня", kLesson, 1));
+  Store(Run(u"Борис", kLesson + 30, 9));
+  Store(Run(u"Аня", kLesson + 120, 3));
+  ASSERT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  Store(Run(GetParam().pupil, kLesson + 60, 2));
+
+  EXPECT_EQ(Update().outcome, GetParam().outcome);
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAreArray(GetParam().anya));
+  EXPECT_THAT(RunIds(Workbook(), u"Борис"), ElementsAreArray(GetParam().boris));
+  const std::string updated = ReadFile(Workbook());
+  fs::remove(ViewIndexPath(Workbook()));
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  EXPECT_EQ(ReadFile(Workbook()), updated);
+}
+
+// The earlier version's workbook is imported once: a class's folder whose
+// first view had nothing to import is marked so, and a workbook planted
+// there later, with the index removed, makes no record.
+TEST_F(ViewOfRecordsTest, AFolderWhoseFirstViewHadNothingToImportNeverImports) {
+  Store(Run(u"Аня", kLesson, 1));
+  ASSERT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  EXPECT_TRUE(fs::exists(ViewImportMarkerPath(Workbook())));
+  {
+    StatisticsWorkbook earlier(platform::Utf8ToUtf16(Workbook().native()), u"Борис");
+    RecordFinishedRun(earlier, 0, 7);
+    ASSERT_TRUE(earlier.Save(platform::Utf8ToUtf16((Scratch() / "earlier.xls").native())));
+  }
+  fs::remove(Workbook());
+  fs::remove(ViewIndexPath(Workbook()));
+  fs::copy_file(Scratch() / "earlier.xls", Workbook());
+
+  Update();
+  EXPECT_THAT(RecordNames(), SizeIs(1u));
+  EXPECT_THAT(RunIds(Workbook(), u"Борис"), IsEmpty());
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"1"));
+}
+
+// An import cut short (a machine switched off half-way: some of the earlier
+// runs recorded, no mark made) is finished by the next update, each run
+// once, however many alike runs a pupil had.
+TEST_F(ViewOfRecordsTest, AnImportCutShortIsFinishedOnce) {
+  const std::u16string path = platform::Utf8ToUtf16(Workbook().native());
+  {
+    StatisticsWorkbook earlier(path, u"Аня");
+    for (int run = 0; run < 3; ++run) RecordFinishedRun(earlier, 0, 5);
+    ASSERT_TRUE(earlier.Save(platform::Utf8ToUtf16((Scratch() / "earlier.xls").native())));
+  }
+  fs::copy_file(Scratch() / "earlier.xls", Workbook());
+  // The first of them, as the cut import recorded it (its name hangs on
+  // the texts only).
+  std::vector<RunRecord::Row> run;
+  for (const std::vector<std::u16string>& texts : StatisticsWorkbook(path, u"Аня").Rows()) {
+    RunRecord::Row& row = run.emplace_back();
+    for (const std::u16string& text : texts) row.emplace_back(kStringType, text);
+    if (texts.empty()) break;
+  }
+  ASSERT_THAT(run, SizeIs(4u));
+  RunRecord first = Run(u"Аня", 0, 0);
+  first.rows = run;
+  ASSERT_FALSE(PrepareRecordsFolder(Records()));
+  ASSERT_FALSE(StoreRecord(Records(), LegacyRunRecordName(u"Аня", run, 1), first));
+
+  EXPECT_EQ(Update().outcome, ViewUpdate::Outcome::kRebuilt);
+  EXPECT_THAT(RecordNames(), SizeIs(3u));
+  EXPECT_THAT(RunIds(Workbook(), u"Аня"), ElementsAre(u"5", u"5", u"5"));
+  EXPECT_TRUE(fs::exists(ViewImportMarkerPath(Workbook())));
 }
 
 }  // namespace
