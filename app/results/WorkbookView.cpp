@@ -366,6 +366,45 @@ bool WrittenByUs(std::string_view opening) {
 // still the file `place` saw, since another machine may have set it aside
 // and written the view meanwhile. Returns the new path, nothing when the
 // file had gone, or what failed.
+// In the sticky class folder only the file's owner may rename it, so the
+// other pupils keep a copy under the new name instead, and the view is then
+// written over the file in place. Only a file this account may write is
+// copied: one it could not write over would be copied again at every update.
+// The bytes go across inside the kernel, never whole into memory, however
+// large a planted file is.
+std::optional<int> CopyAside(const fs::path& workbook, const ViewPlace& place,
+                             const fs::path& candidate) {
+  const int source = ::open(workbook.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (source < 0) return errno;
+  struct stat seen {};
+  if (::fstat(source, &seen) != 0 || seen.st_dev != place.device || seen.st_ino != place.inode) {
+    ::close(source);
+    return ENOENT;
+  }
+  const int target =
+      ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (target < 0) {
+    const int error = errno;
+    ::close(source);
+    return error;
+  }
+  int error = 0;
+  for (off_t left = seen.st_size; left > 0 && error == 0;) {
+    const ssize_t copied = ::copy_file_range(source, nullptr, target, nullptr,
+                                             static_cast<std::size_t>(left), 0);
+    if (copied > 0) left -= copied;
+    else if (copied == 0) break;  // cut short under us: the copy holds what there was
+    else if (errno != EINTR) error = errno;
+  }
+  if (::close(target) != 0 && error == 0) error = errno;
+  ::close(source);
+  if (error != 0) {
+    ::unlink(candidate.c_str());
+    return error;
+  }
+  return std::nullopt;
+}
+
 std::variant<std::optional<fs::path>, FileFailure> SetAside(const fs::path& workbook,
                                                             const ViewPlace& place,
                                                             std::string_view why) {
@@ -385,6 +424,13 @@ std::variant<std::optional<fs::path>, FileFailure> SetAside(const fs::path& work
     int error = errno;
     if (error == EEXIST) continue;
     if (error == ENOENT) return std::optional<fs::path>();
+    if (error == EPERM || error == EACCES) {
+      const std::optional<int> copyError = CopyAside(workbook, place, candidate);
+      if (!copyError) return std::optional<fs::path>(candidate);
+      if (*copyError == EEXIST) continue;
+      if (*copyError == ENOENT) return std::optional<fs::path>();
+      error = *copyError;
+    }
     if (error == EINVAL || error == ENOSYS) {
       // A file system without no-replace renames: look first, then rename.
       struct stat taken {};

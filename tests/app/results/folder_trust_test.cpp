@@ -24,6 +24,8 @@
 #include "app/results/FolderTrust.h"
 #include "app/results/RecordsFolder.h"
 #include "app/results/ShareMount.h"
+#include "app/results/WorkbookView.h"
+#include "app/results/XercesSession.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
 
 namespace results::testing {
@@ -451,6 +453,63 @@ TEST(SharedViewInStickyFolderTest, AnotherPupilsViewIsWrittenInPlaceAndALinkNeve
             0);
   EXPECT_NE(AsAccount(kHonest, [&] { return !ReplaceSharedFileContents(view, "third"); }), 0);
   EXPECT_EQ(ReadFile(target), "the planter's own");
+}
+
+
+// A teacher's save at the view's place belongs to the teacher, and the sticky
+// class folder lets no pupil rename it aside: a pupil who may write it keeps
+// a copy of its bytes under a name of its own and writes the view over it; one
+// who may not leaves it as it is and copies nothing, at this update or any.
+TEST(SharedViewInStickyFolderTest, AnotherAccountsSaveIsCopiedAsideWhereThePupilMayWriteIt) {
+  if (!CanSwitchAccounts()) GTEST_SKIP() << "needs root to switch accounts";
+  for (const mode_t mode : {mode_t{0664}, mode_t{0644}}) {
+    SCOPED_TRACE(mode);
+    const TemporaryFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const fs::path folder = scratch.path() / "vanto";
+    const fs::path records = folder / "records";
+    for (const fs::path& made : {folder, records}) {
+      ASSERT_EQ(::mkdir(made.c_str(), 0), 0);
+      ASSERT_EQ(::chown(made.c_str(), 0, kUsers), 0);
+      ASSERT_EQ(::chmod(made.c_str(), 03775), 0);
+    }
+    RunRecord run;
+    run.exercise = kWindowTitle;
+    run.pupil = u"Аня";
+    run.user = 0;
+    run.started = 1'000'000;
+    run.rows = {{{u"String", u"Время начала работы с упражнением"}, {u"String", u"x"}}, {}};
+    ASSERT_FALSE(StoreRecord(records, "a.run", run));
+    const fs::path view = folder / (platform::Utf16ToUtf8(kWindowTitle) + ".xls");
+    constexpr char kTeachersBytes[] = "PK\x03\x04\0 the teacher's own sheets";
+    const std::string teachers(kTeachersBytes, sizeof kTeachersBytes - 1);
+    WriteFile(ViewImportMarkerPath(view), "");  // a class folder in use for a while
+    WriteFile(view, teachers);
+    ASSERT_EQ(::chown(view.c_str(), kPlanter, kUsers), 0);
+    ASSERT_EQ(::chmod(view.c_str(), mode), 0);
+
+    for (int update = 0; update < 2; ++update) {
+      AsAccount(kHonest, [&] {
+        const XercesSession xerces;
+        return UpdateWorkbookView(view, records, kWindowTitle).outcome ==
+               ViewUpdate::Outcome::kRebuilt;
+      });
+    }
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().native().find(".other-program-") != std::string::npos) {
+        copies.push_back(entry.path());
+      }
+    }
+    if (mode == 0664) {
+      ASSERT_THAT(copies, SizeIs(1));
+      EXPECT_EQ(ReadFile(copies[0]), teachers);
+      EXPECT_THAT(ReadFile(view), HasSubstr("Аня"));
+    } else {
+      EXPECT_THAT(copies, IsEmpty());
+      EXPECT_EQ(ReadFile(view), teachers);
+    }
+  }
 }
 
 }  // namespace
