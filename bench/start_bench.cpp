@@ -16,8 +16,8 @@
 #include <string>
 
 #include "app/game/App.h"
-#include "app/results/StatisticsLocation.h"
-#include "app/results/StatisticsSession.h"
+#include "app/results/records/StatisticsLocation.h"
+#include "app/results/records/StatisticsSession.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/audio/AudioBackend.h"
 #include "engine/platform/audio/headless/HeadlessAudioBackend.h"

@@ -17,15 +17,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/results/ClassWorkbook.h"
-#include "app/results/LocalTimeText.h"
-#include "app/results/RecordsFolder.h"
-#include "app/results/StatisticsCaptions.h"
-#include "app/results/StatisticsSession.h"
-#include "app/results/WorkbookDocument.h"
-#include "app/results/WorkbookFile.h"
-#include "app/results/WorkbookView.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/ClassWorkbook.h"
+#include "app/results/workbook/LocalTimeText.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/workbook/StatisticsCaptions.h"
+#include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/WorkbookDocument.h"
+#include "app/results/records/WorkbookFile.h"
+#include "app/results/workbook/WorkbookView.h"
+#include "app/results/workbook/XercesSession.h"
 #include "engine/platform/text/Utf.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/results/StatisticsWorkbook.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
+#include "app/results/workbook/XercesSession.h"
 #include "engine/platform/debug/DebugOutput.h"
 #include "engine/platform/text/Utf.h"
 #include "fuzz/FuzzEntries.h"

@@ -28,8 +28,8 @@
 
 #include "app/pieces/ScreenText.h"
 #include "app/shell/ControlRef.h"
-#include "app/results/StatisticsSession.h"
-#include "app/results/StatisticsWorkbook.h"
+#include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
 #include "engine/gui/EditBar.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/print/SpoolerTasks.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/results/StatisticsLocation.h"
+#include "app/results/records/StatisticsLocation.h"
 #include "engine/platform/text/Utf.h"
 
 namespace shell {

@@ -39,13 +39,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/results/ClassWorkbook.h"
-#include "app/results/FolderTrust.h"
-#include "app/results/RecordsFolder.h"
-#include "app/results/StatisticsLocation.h"
-#include "app/results/WorkbookDocument.h"
-#include "app/results/WorkbookFile.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/ClassWorkbook.h"
+#include "app/results/records/FolderTrust.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/records/StatisticsLocation.h"
+#include "app/results/workbook/WorkbookDocument.h"
+#include "app/results/records/WorkbookFile.h"
+#include "app/results/workbook/XercesSession.h"
 #include "app/statistics/SpreadsheetLauncher.h"
 #include "app/statistics/TeacherMessages.h"
 #include "engine/platform/text/Utf.h"

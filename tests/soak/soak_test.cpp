@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/StatisticsCaptions.h"
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "engine/platform/resources/EmbeddedData.h"
 #include "engine/sound/CSoundStream.h"
 #include "tests/app/shell/shell_fixture.h"

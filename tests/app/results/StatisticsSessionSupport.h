@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/results/ClassWorkbook.h"
-#include "app/results/RecordsFolder.h"
-#include "app/results/StatisticsSession.h"
-#include "app/results/WorkbookDocument.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/ClassWorkbook.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/WorkbookDocument.h"
+#include "app/results/workbook/XercesSession.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {

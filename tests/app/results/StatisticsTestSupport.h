@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/results/LocalTimeText.h"
-#include "app/results/StatisticsCaptions.h"
-#include "app/results/StatisticsLocation.h"
-#include "app/results/StatisticsWorkbook.h"
+#include "app/results/workbook/LocalTimeText.h"
+#include "app/results/workbook/StatisticsCaptions.h"
+#include "app/results/records/StatisticsLocation.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/clock/ManualClock.h"
 #include "engine/platform/debug/DebugOutput.h"

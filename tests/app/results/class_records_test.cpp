@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/ClassRecords.h"
+#include "app/results/records/ClassRecords.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results {

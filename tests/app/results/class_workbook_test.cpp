@@ -20,7 +20,7 @@
 #include <string>
 #include <xercesc/dom/DOM.hpp>
 
-#include "app/results/WorkbookReader.h"
+#include "app/results/workbook/WorkbookReader.h"
 #include "tests/app/results/SpreadsheetProgram.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
 

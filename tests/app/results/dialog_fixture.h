@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "app/results/StatisticsCaptions.h"
-#include "app/results/StatisticsLocation.h"
-#include "app/results/StatisticsWorkbook.h"
+#include "app/results/workbook/StatisticsCaptions.h"
+#include "app/results/records/StatisticsLocation.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/gui/TextEdit.h"
 #include "engine/platform/text/Utf.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/results/SaveAsDialog.h"
-#include "app/results/SelectPrinterDialog.h"
+#include "app/results/endscreen/SaveAsDialog.h"
+#include "app/results/endscreen/SelectPrinterDialog.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"
 #include "tests/app/shell/shell_fixture.h"
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "app/results/FolderTrust.h"
-#include "app/results/RecordsFolder.h"
-#include "app/results/ShareMount.h"
-#include "app/results/WorkbookView.h"
-#include "app/results/XercesSession.h"
+#include "app/results/records/FolderTrust.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/records/ShareMount.h"
+#include "app/results/workbook/WorkbookView.h"
+#include "app/results/workbook/XercesSession.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
 
 namespace results::testing {

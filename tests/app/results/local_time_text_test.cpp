@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "app/results/LocalTimeText.h"
+#include "app/results/workbook/LocalTimeText.h"
 
 namespace {
 

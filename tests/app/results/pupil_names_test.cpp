@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/PupilNames.h"
+#include "app/results/workbook/PupilNames.h"
 #include "engine/platform/text/Cp1251.h"
 #include "engine/platform/text/Utf.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/results/StatisticsCaptions.h"
-#include "app/results/StatisticsSession.h"
-#include "app/results/StatisticsWorkbook.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/StatisticsCaptions.h"
+#include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
+#include "app/results/workbook/XercesSession.h"
 #include "engine/platform/text/Utf.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/SaveAsDialog.h"
+#include "app/results/endscreen/SaveAsDialog.h"
 #include "tests/app/results/dialog_fixture.h"
 
 namespace results::testing {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/results/SelectPrinterDialog.h"
-#include "app/results/WorkbookPrint.h"
+#include "app/results/endscreen/SelectPrinterDialog.h"
+#include "app/results/workbook/WorkbookPrint.h"
 #include "engine/platform/print/PrinterDC.h"
 #include "engine/platform/print/Spooler.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"

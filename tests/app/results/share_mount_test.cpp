@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/results/ShareMount.h"
+#include "app/results/records/ShareMount.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/RunRecord.h"
+#include "app/results/records/RunRecord.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
 
 namespace results::testing {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/results/WorkbookTemplate.h"
-#include "app/results/WorkbookView.h"
+#include "app/results/workbook/WorkbookTemplate.h"
+#include "app/results/workbook/WorkbookView.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "app/results/WorkbookFile.h"
+#include "app/results/records/WorkbookFile.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/results/WorkbookPrint.h"
-#include "app/results/WorkbookTemplate.h"
+#include "app/results/workbook/WorkbookPrint.h"
+#include "app/results/workbook/WorkbookTemplate.h"
 #include "engine/platform/print/PrinterDC.h"
 #include "engine/platform/print/Spooler.h"
 #include "engine/platform/text/Cp1251.h"

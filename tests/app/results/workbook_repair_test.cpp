@@ -11,9 +11,9 @@
 #include <vector>
 #include <xercesc/dom/DOM.hpp>
 
-#include "app/results/WorkbookReader.h"
-#include "app/results/WorkbookRepair.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/WorkbookReader.h"
+#include "app/results/workbook/WorkbookRepair.h"
+#include "app/results/workbook/XercesSession.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/results/RecordsFolder.h"
-#include "app/results/SaveProblem.h"
-#include "app/results/WorkbookFile.h"
-#include "app/results/WorkbookView.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/endscreen/SaveProblem.h"
+#include "app/results/records/WorkbookFile.h"
+#include "app/results/workbook/WorkbookView.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 
 namespace results::testing {

@@ -40,15 +40,15 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
-#include "app/results/ClassWorkbook.h"
-#include "app/results/RecordsFolder.h"
-#include "app/results/StatisticsCaptions.h"
-#include "app/results/StatisticsWorkbook.h"
-#include "app/results/WorkbookDocument.h"
-#include "app/results/WorkbookFile.h"
-#include "app/results/WorkbookReader.h"
-#include "app/results/WorkbookView.h"
-#include "app/results/XercesSession.h"
+#include "app/results/workbook/ClassWorkbook.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/workbook/StatisticsCaptions.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
+#include "app/results/workbook/WorkbookDocument.h"
+#include "app/results/records/WorkbookFile.h"
+#include "app/results/workbook/WorkbookReader.h"
+#include "app/results/workbook/WorkbookView.h"
+#include "app/results/workbook/XercesSession.h"
 #include "tests/app/results/SpreadsheetProgram.h"
 #include "tests/app/results/StatisticsTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/WorkbookTemplate.h"
+#include "app/results/workbook/WorkbookTemplate.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <functional>
 #include <string>
 
-#include "app/results/ClassRecords.h"
-#include "app/results/LocalTimeText.h"
-#include "app/results/WorkbookReader.h"
-#include "app/results/WorkbookView.h"
-#include "app/results/XercesSession.h"
+#include "app/results/records/ClassRecords.h"
+#include "app/results/workbook/LocalTimeText.h"
+#include "app/results/workbook/WorkbookReader.h"
+#include "app/results/workbook/WorkbookView.h"
+#include "app/results/workbook/XercesSession.h"
 #include "tests/app/results/SpreadsheetProgram.h"
 #include "tests/app/results/StatisticsSessionSupport.h"
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "app/results/EndScreen.h"
-#include "app/results/RecordsFolder.h"
-#include "app/results/RunRecord.h"
-#include "app/results/SaveAsDialog.h"
-#include "app/results/SelectPrinterDialog.h"
-#include "app/results/StatisticsCaptions.h"
+#include "app/results/endscreen/EndScreen.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/records/RunRecord.h"
+#include "app/results/endscreen/SaveAsDialog.h"
+#include "app/results/endscreen/SelectPrinterDialog.h"
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"
 #include "tests/app/shell/shell_fixture.h"

@@ -16,8 +16,8 @@
 
 #include "app/shell/ExitPrompt.h"
 #include "app/shell/Credits.h"
-#include "app/results/SaveAsDialog.h"
-#include "app/results/SelectPrinterDialog.h"
+#include "app/results/endscreen/SaveAsDialog.h"
+#include "app/results/endscreen/SelectPrinterDialog.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"
 #include "tests/app/shell/shell_fixture.h"
 

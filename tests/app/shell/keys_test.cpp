@@ -5,7 +5,7 @@
 
 #include "app/shell/Credits.h"
 #include "app/shell/ExitPrompt.h"
-#include "app/results/StatisticsCaptions.h"
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <fstream>
 
-#include "app/results/LocalTimeText.h"
-#include "app/results/StatisticsCaptions.h"
+#include "app/results/workbook/LocalTimeText.h"
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "tests/app/shell/shell_fixture.h"
 
 using ::testing::ElementsAre;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/game/App.h"
-#include "app/results/StatisticsLocation.h"
-#include "app/results/StatisticsSession.h"
-#include "app/results/StatisticsWorkbook.h"
+#include "app/results/records/StatisticsLocation.h"
+#include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/StatisticsWorkbook.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/EditBar.h"
 #include "engine/gui/MainWindow.h"
