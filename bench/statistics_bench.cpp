@@ -17,13 +17,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/records/StatisticsSession.h"
+#include "app/results/records/WorkbookFile.h"
 #include "app/results/workbook/ClassWorkbook.h"
 #include "app/results/workbook/LocalTimeText.h"
-#include "app/results/records/RecordsFolder.h"
 #include "app/results/workbook/StatisticsCaptions.h"
-#include "app/results/records/StatisticsSession.h"
 #include "app/results/workbook/WorkbookDocument.h"
-#include "app/results/records/WorkbookFile.h"
 #include "app/results/workbook/WorkbookView.h"
 #include "app/results/workbook/XercesSession.h"
 #include "engine/platform/text/Utf.h"

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "app/pieces/ScreenText.h"
-#include "app/shell/ControlRef.h"
 #include "app/results/records/StatisticsSession.h"
 #include "app/results/workbook/StatisticsWorkbook.h"
+#include "app/shell/ControlRef.h"
 #include "engine/gui/EditBar.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/platform/print/SpoolerTasks.h"

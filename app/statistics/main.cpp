@@ -39,12 +39,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/results/workbook/ClassWorkbook.h"
 #include "app/results/records/FolderTrust.h"
 #include "app/results/records/RecordsFolder.h"
 #include "app/results/records/StatisticsLocation.h"
-#include "app/results/workbook/WorkbookDocument.h"
 #include "app/results/records/WorkbookFile.h"
+#include "app/results/workbook/ClassWorkbook.h"
+#include "app/results/workbook/WorkbookDocument.h"
 #include "app/results/workbook/XercesSession.h"
 #include "app/statistics/SpreadsheetLauncher.h"
 #include "app/statistics/TeacherMessages.h"

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/results/records/ClassRecords.h"
-#include "app/results/workbook/PupilNames.h"
-#include "app/results/records/RecordsFolder.h"
 #include "app/results/endscreen/SaveProblem.h"
+#include "app/results/records/ClassRecords.h"
+#include "app/results/records/RecordsFolder.h"
 #include "app/results/records/StatisticsLocation.h"
+#include "app/results/workbook/PupilNames.h"
 #include "app/results/workbook/WorkbookDocument.h"
 #include "app/results/workbook/WorkbookView.h"
 #include "app/results/workbook/XercesSession.h"

@@ -11,9 +11,9 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include "app/pieces/DecimalText.h"
+#include "app/results/records/RecordsFolder.h"
 #include "app/results/workbook/LocalTimeText.h"
 #include "app/results/workbook/PupilNames.h"
-#include "app/results/records/RecordsFolder.h"
 #include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/workbook/WorkbookDocument.h"
 #include "engine/platform/text/Utf.h"

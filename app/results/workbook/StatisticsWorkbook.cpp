@@ -8,8 +8,8 @@
 #include <utility>
 #include <xercesc/dom/DOM.hpp>
 
-#include "app/results/records/RecordsFolder.h"
 #include "app/results/endscreen/SaveProblem.h"
+#include "app/results/records/RecordsFolder.h"
 #include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/workbook/WorkbookDocument.h"
 #include "app/results/workbook/WorkbookReader.h"

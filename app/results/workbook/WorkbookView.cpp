@@ -20,10 +20,10 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include "app/results/records/ClassRecords.h"
-#include "app/results/workbook/LocalTimeText.h"
-#include "app/results/workbook/PupilNames.h"
 #include "app/results/records/RecordsFolder.h"
 #include "app/results/records/RunRecord.h"
+#include "app/results/workbook/LocalTimeText.h"
+#include "app/results/workbook/PupilNames.h"
 #include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/workbook/WorkbookDocument.h"
 #include "app/results/workbook/WorkbookReader.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/results/workbook/ClassWorkbook.h"
 #include "app/results/records/RecordsFolder.h"
 #include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/ClassWorkbook.h"
 #include "app/results/workbook/WorkbookDocument.h"
 #include "app/results/workbook/XercesSession.h"
 #include "tests/app/results/StatisticsTestSupport.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/results/records/StatisticsLocation.h"
 #include "app/results/workbook/LocalTimeText.h"
 #include "app/results/workbook/StatisticsCaptions.h"
-#include "app/results/records/StatisticsLocation.h"
 #include "app/results/workbook/StatisticsWorkbook.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/clock/ManualClock.h"

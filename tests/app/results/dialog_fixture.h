@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/records/StatisticsLocation.h"
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/workbook/StatisticsWorkbook.h"
 #include "engine/gui/MainWindow.h"
 #include "engine/gui/TextEdit.h"

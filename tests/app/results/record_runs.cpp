@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/records/StatisticsSession.h"
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/workbook/StatisticsWorkbook.h"
 #include "app/results/workbook/XercesSession.h"
 #include "engine/platform/text/Utf.h"

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/results/records/RecordsFolder.h"
 #include "app/results/endscreen/SaveProblem.h"
+#include "app/results/records/RecordsFolder.h"
 #include "app/results/records/WorkbookFile.h"
 #include "app/results/workbook/WorkbookView.h"
 #include "tests/app/results/StatisticsTestSupport.h"

@@ -40,12 +40,12 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
-#include "app/results/workbook/ClassWorkbook.h"
 #include "app/results/records/RecordsFolder.h"
+#include "app/results/records/WorkbookFile.h"
+#include "app/results/workbook/ClassWorkbook.h"
 #include "app/results/workbook/StatisticsCaptions.h"
 #include "app/results/workbook/StatisticsWorkbook.h"
 #include "app/results/workbook/WorkbookDocument.h"
-#include "app/results/records/WorkbookFile.h"
 #include "app/results/workbook/WorkbookReader.h"
 #include "app/results/workbook/WorkbookView.h"
 #include "app/results/workbook/XercesSession.h"

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/results/endscreen/EndScreen.h"
-#include "app/results/records/RecordsFolder.h"
-#include "app/results/records/RunRecord.h"
 #include "app/results/endscreen/SaveAsDialog.h"
 #include "app/results/endscreen/SelectPrinterDialog.h"
+#include "app/results/records/RecordsFolder.h"
+#include "app/results/records/RunRecord.h"
 #include "app/results/workbook/StatisticsCaptions.h"
 #include "engine/platform/clock/CurrentClock.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"

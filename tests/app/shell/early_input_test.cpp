@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ExitPrompt.h"
-#include "app/shell/Credits.h"
 #include "app/results/endscreen/SaveAsDialog.h"
 #include "app/results/endscreen/SelectPrinterDialog.h"
+#include "app/shell/Credits.h"
+#include "app/shell/ExitPrompt.h"
 #include "engine/platform/print/headless/HeadlessSpooler.h"
 #include "tests/app/shell/shell_fixture.h"
 

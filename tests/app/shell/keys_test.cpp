@@ -3,9 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include "app/results/workbook/StatisticsCaptions.h"
 #include "app/shell/Credits.h"
 #include "app/shell/ExitPrompt.h"
-#include "app/results/workbook/StatisticsCaptions.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {
