@@ -81,7 +81,7 @@ gcompris=$(command -v gcompris-qt || echo /usr/games/gcompris-qt)
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPESTREL_TESTS=OFF \
   -DPESTREL_BENCH=ON ${CMAKE_ARGS:-} >/dev/null
-targets=(game_demo draw_bench theora_bench text_bench present_bench sound_bench statistics_bench
+targets=(game_demo draw_bench theora_bench text_bench present_bench sound_bench statistics_bench start_bench
   bare_sdl_window x11_probe)
 [[ "$only" == thin ]] && targets=(sound_bench x11_probe)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
@@ -449,7 +449,7 @@ thin_pointer_note
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # --- Benchmarks ------------------------------------------------------------
-for b in draw_bench theora_bench text_bench present_bench statistics_bench; do
+for b in draw_bench theora_bench text_bench present_bench statistics_bench start_bench; do
   "$build/bench/$b" --benchmark_repetitions="$runs" --benchmark_out="$work/$b.json" \
     --benchmark_out_format=json >/dev/null
 done

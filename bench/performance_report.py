@@ -207,29 +207,61 @@ def thin_section(fig, notes, sound, sound_alsa, window):
     return lines
 
 
-def statistics_section(statistics):
-    """The class's statistics: one run recorded, the teacher's workbook built."""
-    def run(name):
-        # A benchmark with a fixed number of iterations is named with it.
-        for key, values in statistics.items():
-            if key.split("/")[0] == name:
-                return summary(values["real"], 1)
+def statistics_section(statistics, start=None):
+    """The class's statistics: a run recorded and the view brought up to date,
+    the teacher's copy built, and the window's thread at Start over a planted
+    view."""
+    def run(name, *args, table=None):
+        # A benchmark is named with its arguments and, when it has a fixed
+        # number of iterations, with that.
+        for key, values in (statistics if table is None else table).items():
+            parts = key.split("/")
+            if parts[0] == name and parts[1:1 + len(args)] == [str(a) for a in args]:
+                return summary(values["real"], 1 if name != "BM_OpenOverAPlantedView" else 2)
         return None
 
-    record = run("BM_RecordARunIntoAClassOf3000Runs")
+    record = run("BM_RecordARun", 0)
+    record_planted = run("BM_RecordARun", 97000)
+    view_planted = run("BM_UpdateTheViewAfterOneRecord", 97000)
+    rebuilds = [(n, run("BM_RebuildTheViewOfDistinctPupils", n)) for n in (1000, 2000, 4000, 8000)]
     teacher = run("BM_TeachersWorkbookOf3000Records")
-    if not record and not teacher:
+    teacher_large = run("BM_TeachersCopyOf100000Records")
+    if not any((record, record_planted, teacher, teacher_large)):
         return []
-    return [
-        "The class's statistics, with 30 pupils × 100 runs already in the records folder "
-        "(`bench/statistics_bench.cpp`, ms): one run recorded, its record written into the "
-        "outbox, delivered and the class's workbook brought up to date "
-        f"(`BM_RecordARunIntoAClassOf3000Runs`) {show(record)}, target ≤ 50: "
-        f"{verdict(record, 50.0)}; the teacher's workbook built from the 3 000 records and "
-        f"written (`BM_TeachersWorkbookOf3000Records`) {show(teacher)}, target ≤ 1000: "
-        f"{verdict(teacher, 1000.0)}.",
+    lines = [
+        "The class's statistics (`bench/statistics_bench.cpp`, ms), with 30 pupils × 100 runs "
+        "in the records folder, and with 97 000 more files a pupil planted beside them (records "
+        "of other exercises, files that are no records, records in a classmate's name): one "
+        "run recorded, its record written into the outbox, delivered and the class's workbook "
+        f"brought up to date (`BM_RecordARun`) {show(record)} among the class's 3 000, target "
+        f"≤ 50: {verdict(record, 50.0)}; {show(record_planted)} among 100 000 files, target "
+        f"≤ 100: {verdict(record_planted, 100.0)} (the view's update alone, measured apart: {show(view_planted)}); the "
+        "view built again from one run each of 1 000, 2 000, 4 000 and 8 000 pupils "
+        "(`BM_RebuildTheViewOfDistinctPupils`) "
+        + ", ".join(show(r) for _, r in rebuilds)
+        + "; the teacher's workbook built from the 3 000 records and written "
+        f"(`BM_TeachersWorkbookOf3000Records`) {show(teacher)}, target ≤ 1000: "
+        f"{verdict(teacher, 1000.0)}; from 100 000 records (`BM_TeachersCopyOf100000Records`) "
+        f"{show(teacher_large)}, target ≤ 10 000: {verdict(teacher_large, 10000.0)}.",
         "",
     ]
+    if start:
+        opened = run("BM_OpenOverAPlantedView", table=start)
+        enter_planted = run("BM_EnterToTheFirstFrameOverAPlantedView", 0, 1, table=start)
+        enter_bare = run("BM_EnterToTheFirstFrameOverAPlantedView", 0, 0, table=start)
+        frame_planted = run("BM_EnterToTheFirstFrameOverAPlantedView", 1, 1, table=start)
+        lines += [
+            "The window's thread at Start over a class folder where a pupil planted a valid "
+            "60 MiB view of empty rows (`bench/start_bench.cpp`, ms): the statistics' part, "
+            f"the pupil's sheet opened (`BM_OpenOverAPlantedView`) {show(opened)}, target ≤ 5: "
+            f"{verdict(opened, 5.0)}; the whole Enter on the headless backends, the instruction "
+            f"built (`BM_EnterToTheFirstFrameOverAPlantedView`) {show(enter_planted)} with the "
+            f"view planted and {show(enter_bare)} without, {show(frame_planted)} with its first "
+            "frame drawn: the rest of Start is the instruction's screen, whatever the folder "
+            "holds.",
+            "",
+        ]
+    return lines
 
 
 def main():
@@ -281,6 +313,7 @@ def main():
     theora = load_bench(a.bench, "theora_bench")
     text = load_bench(a.bench, "text_bench")
     statistics = load_bench(a.bench, "statistics_bench")
+    start = load_bench(a.bench, "start_bench")
 
     def bench(times, name, kind="real", digits=3):
         if name not in times:
@@ -495,7 +528,7 @@ def main():
         f"{present_ratio} times as much; SDL's own stretch of the whole frame "
         f"(`BM_PresentWholeFrameSdl`) {show(sdl_present)}.")
     add("")
-    lines.extend(statistics_section(statistics))
+    lines.extend(statistics_section(statistics, start))
     lines.extend(thin_section(fig, notes, sound, sound_alsa, a.window))
     add("Other benchmark figures of the run: the cold font cache "
         f"`BM_SetTextDescription/cache:0` {show(cold)} ms; the conversion alone "
