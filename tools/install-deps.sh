@@ -13,6 +13,9 @@ packages=(
   libfontconfig-dev fonts-liberation2 libcups2-dev libcairo2-dev
   # the X headers the window reads the display and shows frames through
   libx11-dev libxext-dev
+  # the X server's core fonts with Cyrillic, which the teacher tool's message
+  # window draws its text in (without them it shows Latin-1 in their place)
+  xfonts-base
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-xkb-utils gnumeric
   # a second spreadsheet program reads the statistics workbook headless and
