@@ -282,24 +282,31 @@ std::optional<FileFailure> StoreRecord(const fs::path& folder, const std::string
   return CreateFileOnce(folder, name, FormatRunRecord(record), 0644);
 }
 
-std::vector<std::string> ListRecordNames(const fs::path& folder,
-                                         std::optional<FileFailure>& failure) {
-  std::vector<std::string> names;
+void VisitRecordNames(const fs::path& folder, const std::function<void(std::string_view)>& visit,
+                      std::optional<FileFailure>& failure) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) {
     failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
-    return names;
+    return;
   }
   errno = 0;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name.starts_with('.') || !name.ends_with(kRunRecordExtension)) continue;
-    names.emplace_back(name);
+    visit(name);
+    errno = 0;
   }
   // A listing cut short by the share is not the folder's whole content.
-  if (errno != 0)
+  if (errno != 0) {
     failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
+  }
   ::closedir(listing);
+}
+
+std::vector<std::string> ListRecordNames(const fs::path& folder,
+                                         std::optional<FileFailure>& failure) {
+  std::vector<std::string> names;
+  VisitRecordNames(folder, [&names](std::string_view name) { names.emplace_back(name); }, failure);
   std::sort(names.begin(), names.end());
   return names;
 }

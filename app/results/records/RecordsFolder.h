@@ -19,8 +19,10 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/results/records/FolderTrust.h"
@@ -115,6 +117,13 @@ std::optional<FileFailure> PrepareRecordsFolder(const std::filesystem::path& fol
 // RecordsDestination, which leaves no moment between check and write.
 std::optional<FileFailure> StoreRecord(const std::filesystem::path& folder, const std::string& name,
                                        const RunRecord& record);
+
+// Calls `visit` with the name of each record file in `folder` (ending
+// ".run", not hidden), in the order the folder lists them; `failure` is set
+// when the folder cannot be listed or its listing is cut short.
+void VisitRecordNames(const std::filesystem::path& folder,
+                      const std::function<void(std::string_view)>& visit,
+                      std::optional<FileFailure>& failure);
 
 // The names of the record files in `folder` (ending ".run", not hidden),
 // sorted; nothing, and `failure` set, when the folder cannot be listed.

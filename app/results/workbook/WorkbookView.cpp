@@ -4,7 +4,6 @@
 
 #include "app/results/workbook/WorkbookView.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -843,7 +842,7 @@ bool WriteView(const fs::path& workbook, const std::string& bytes,
   return true;
 }
 
-// The record files of `folder` (as ListRecordNames finds them) whose keys
+// The record files of `folder` (as VisitRecordNames finds them) whose keys
 // `settled` (sorted) lacks. The listing is not sorted: a pupil may have
 // planted a hundred thousand files, and this runs at every save.
 std::vector<std::string> UnsettledNames(const fs::path& folder,
@@ -851,22 +850,12 @@ std::vector<std::string> UnsettledNames(const fs::path& folder,
                                         std::optional<FileFailure>& failure) {
   std::vector<std::string> names;
   const SettledKeys known(settled);
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) {
-    failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
-    return names;
-  }
-  errno = 0;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name.starts_with('.') || !name.ends_with(kRunRecordExtension)) continue;
-    if (!known.Contains(NameKey(name))) names.emplace_back(name);
-  }
-  // A listing cut short by the share is not the folder's whole content.
-  if (errno != 0) {
-    failure = FileFailure{"list", folder, std::error_code(errno, std::generic_category())};
-  }
-  ::closedir(listing);
+  VisitRecordNames(
+      folder,
+      [&](std::string_view name) {
+        if (!known.Contains(NameKey(name))) names.emplace_back(name);
+      },
+      failure);
   std::sort(names.begin(), names.end());
   return names;
 }
