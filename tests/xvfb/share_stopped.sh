@@ -62,31 +62,8 @@ if [[ ${1:-} != --inside ]]; then
   trap cleanup EXIT
 
   # --- the file server, as tests/sshfs/machines.sh sets it up --------------------
-  served=$scratch/server/vanto
-  mkdir -p "$served"
-  chmod 2775 "$served"
-  ssh-keygen -q -t ed25519 -N '' -f "$scratch/host_key"
-  ssh-keygen -q -t ed25519 -N '' -f "$scratch/client_key"
-  cp "$scratch/client_key.pub" "$scratch/authorized_keys"
-  port=$((20000 + RANDOM % 20000))
-  cat >"$scratch/sshd_config" <<CONFIG
-Port $port
-ListenAddress 127.0.0.1
-HostKey $scratch/host_key
-AuthorizedKeysFile $scratch/authorized_keys
-PermitRootLogin prohibit-password
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-StrictModes no
-UsePAM no
-PidFile $scratch/sshd.pid
-Subsystem sftp internal-sftp
-CONFIG
-  mkdir -p /run/sshd
-  /usr/sbin/sshd -f "$scratch/sshd_config" -E "$scratch/sshd.log" ||
-    fail "sshd did not start: $(cat "$scratch/sshd.log")"
-  for _ in $(seq 50); do [[ -s $scratch/sshd.pid ]] && break; sleep 0.1; done
-  sshd_pid=$(cat "$scratch/sshd.pid")
+  . "$(dirname "$0")/../sshfs/file_server.sh"
+  start_file_server
 
   export scratch served port program
   unshare -m --propagation private bash "$0" --inside
