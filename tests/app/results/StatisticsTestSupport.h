@@ -60,6 +60,17 @@ inline fs::path TestData(const std::string& name) {
   return fs::path(root != nullptr ? root : "tests/data") / "workbook" / name;
 }
 
+// The one file `file` was set aside as for `why`, whatever time it names.
+inline fs::path KeptAside(const fs::path& file, const std::string& why) {
+  const std::string prefix = file.filename().native() + "." + why + "-";
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().native().starts_with(prefix)) found.push_back(entry.path());
+  }
+  EXPECT_EQ(found.size(), 1u) << prefix;
+  return found.empty() ? fs::path() : found.front();
+}
+
 // A fresh folder under the system's temporary folder, removed with all it
 // holds (made writable again first) when the test ends.
 class TemporaryFolder {

@@ -204,17 +204,6 @@ TEST_P(ExpandedCountTest, IsRaisedToWhatTheTableHolds) {
   EXPECT_EQ(AttributeOf(table, u"ss:ExpandedColumnCount"), GetParam().columns);
 }
 
-// The one file `file` was set aside as for `why`, whatever time it names.
-fs::path KeptAside(const fs::path& file, const std::string& why) {
-  const std::string prefix = file.filename().native() + "." + why + "-";
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-    if (entry.path().filename().native().starts_with(prefix)) found.push_back(entry.path());
-  }
-  EXPECT_EQ(found.size(), 1u) << prefix;
-  return found.empty() ? fs::path() : found.front();
-}
-
 // Through the workbook as the program saves it.
 class WorkbookRepairOnSaveTest : public StatisticsTest {
  protected:
